@@ -1,0 +1,181 @@
+#include "BaseProcessor.h"
+
+#if defined(__SSE__) || defined(_M_X64)
+ #include <xmmintrin.h>
+ #define HALDEN_HAS_MXCSR 1
+#else
+ #define HALDEN_HAS_MXCSR 0
+#endif
+
+namespace halden
+{
+
+namespace
+{
+// Flush-to-zero and denormals-are-zero for the whole block, the product's
+// processing included; restores the caller's control word on exit.
+class ScopedFlushDenormals
+{
+public:
+#if HALDEN_HAS_MXCSR
+    ScopedFlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
+    ~ScopedFlushDenormals() noexcept { _mm_setcsr (saved); }
+
+private:
+    unsigned int saved;
+#else
+private:
+    juce::ScopedNoDenormals noDenormals;
+#endif
+};
+} // namespace
+
+BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                              const juce::String& descriptionText, juce::Colour accent,
+                              std::vector<FactoryPreset> presets, double tail)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", std::move (layout)),
+      description (descriptionText),
+      accentColour (accent),
+      tailSeconds (tail)
+{
+    factoryPresets.push_back ({ "Init", {} });
+    for (auto& preset : presets)
+        factoryPresets.push_back (std::move (preset));
+
+    randomizeExclusions = { "output", "gain", "volume", "mix" };
+    apvts.state.setProperty ("randomAmount", static_cast<double> (0.3f), nullptr);
+
+    for (auto* parameter : getParameters())
+    {
+        std::atomic<float>* raw = nullptr;
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            raw = apvts.getRawParameterValue (ranged->getParameterID());
+
+        rawValues.push_back (raw);
+        effectiveValues.push_back (std::make_unique<std::atomic<float>> (raw != nullptr ? raw->load() : 0.0f));
+        parameter->addListener (this);
+    }
+}
+
+BaseProcessor::~BaseProcessor()
+{
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+
+    masterReference.clear();
+}
+
+const juce::String BaseProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    // Until the framework's own editor exists, hosts get JUCE's generic
+    // one-control-per-parameter window so the plug-in can still be opened.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+}
+
+const std::atomic<float>* BaseProcessor::getValuePointer (const char* id) const
+{
+    const auto& parameters = getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        if (ranged == nullptr || ranged->getParameterID() != id)
+            continue;
+
+        const bool discrete = dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr
+                              || dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr;
+        return discrete ? rawValues[(size_t) i] : effectiveValues[(size_t) i].get();
+    }
+    return nullptr;
+}
+
+void BaseProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    if (parameterIndex < 0 || (size_t) parameterIndex >= effectiveValues.size())
+        return;
+
+    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[parameterIndex]))
+        effectiveValues[(size_t) parameterIndex]->store (ranged->convertFrom0to1 (newValue));
+}
+
+void BaseProcessor::runVaryStep (int numSamples)
+{
+    juce::ignoreUnused (numSamples);
+
+    for (size_t i = 0; i < rawValues.size(); ++i)
+        if (rawValues[i] != nullptr)
+            effectiveValues[i]->store (rawValues[i]->load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const ScopedFlushDenormals flushDenormals;
+
+    const int ins = getTotalNumInputChannels();
+    const int outs = getTotalNumOutputChannels();
+    const int channels = buffer.getNumChannels();
+
+    if (ins == 1 && channels > 1)
+    {
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    }
+    else if (! buffer.hasBeenCleared())
+    {
+        for (int ch = ins; ch < juce::jmin (outs, channels); ++ch)
+            buffer.clear (ch, 0, buffer.getNumSamples());
+    }
+
+    if (channels < 2)
+        return;
+
+    runVaryStep (buffer.getNumSamples());
+    processAudio (buffer, midi);
+}
+
+//==============================================================================
+int BaseProcessor::getNumPrograms()
+{
+    return (int) factoryPresets.size();
+}
+
+int BaseProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+void BaseProcessor::setCurrentProgram (int index)
+{
+    juce::ignoreUnused (index);
+}
+
+const juce::String BaseProcessor::getProgramName (int index)
+{
+    return (size_t) (unsigned int) index < factoryPresets.size() ? factoryPresets[(size_t) index].name : juce::String();
+}
+
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::ignoreUnused (data, sizeInBytes);
+}
+
+} // namespace halden

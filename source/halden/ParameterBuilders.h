@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace halden
+{
+
+// Skew that puts `centre` at the middle of the knob travel; 1 when the centre
+// is not strictly inside the range (-1 is the "no centre" default, which does
+// skew a range that contains -1, such as an output gain in dB).
+float skewForCentre (float min, float max, float centre) noexcept;
+
+// Value text: "kHz" above 1000 Hz, otherwise 2/1/0 decimals for |v| < 10 / 100 /
+// above, and values within 0.005 of zero print without a minus sign.
+juce::String formatValue (float value, const char* unit);
+
+// The decimal number at the start of the text after leading white space; a
+// typed unit after it is ignored; no number gives 0.
+float parseValue (const juce::String& text);
+
+void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
+               float min, float max, float defaultValue, const char* unit, float centre = -1.0f);
+
+void addChoice (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
+                const juce::StringArray& choices, int defaultIndex);
+
+void addBool (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
+              bool defaultValue);
+
+} // namespace halden

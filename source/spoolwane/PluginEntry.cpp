@@ -1,0 +1,6 @@
+#include "Spoolwane.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new spoolwane::Spoolwane();
+}

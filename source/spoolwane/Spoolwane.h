@@ -1,0 +1,33 @@
+#pragma once
+
+#include "../halden/BaseProcessor.h"
+#include "engine/TapeEngine.h"
+
+#include <array>
+
+namespace spoolwane
+{
+
+class Spoolwane : public halden::BaseProcessor
+{
+public:
+    Spoolwane();
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    const TapeEngine& getEngine() const noexcept { return engine; }
+
+private:
+    TapeEngine::Settings readSettings() const noexcept;
+
+    TapeEngine engine;
+
+    // In the order "wow", "flutter", "dropout", "drive", "profile", "width",
+    // "noise", "running", "time", "bias", "crush", "mix", "output".
+    std::array<const std::atomic<float>*, 13> values {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spoolwane)
+};
+
+} // namespace spoolwane
