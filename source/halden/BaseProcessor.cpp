@@ -1,4 +1,5 @@
 #include "BaseProcessor.h"
+#include "ProcessorConstants.h"
 
 #if defined(__SSE__) || defined(_M_X64)
  #include <xmmintrin.h>
@@ -12,6 +13,10 @@ namespace halden
 
 namespace
 {
+// Keeps the first seed away from the raw counter value; the clock's low bits
+// rarely equal this, and xorshift cannot leave a zero state.
+constexpr juce::uint32 kVarySeedMix = 0x5BD1E995u;
+
 // Flush-to-zero and denormals-are-zero for the whole block, the product's
 // processing included; restores the caller's control word on exit.
 class ScopedFlushDenormals
@@ -41,23 +46,34 @@ BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
       accentColour (accent),
       tailSeconds (tail)
 {
+    seedVaryRandom (static_cast<juce::uint32> (juce::Time::getHighResolutionTicks()) ^ kVarySeedMix);
+
     factoryPresets.push_back ({ "Init", {} });
     for (auto& preset : presets)
         factoryPresets.push_back (std::move (preset));
 
     randomizeExclusions = { "output", "gain", "volume", "mix" };
-    apvts.state.setProperty ("randomAmount", static_cast<double> (0.3f), nullptr);
+    apvts.state.setProperty ("randomAmount", static_cast<double> (kDefaultRandomAmount), nullptr);
+
+    registerVaryParameters();
 
     for (auto* parameter : getParameters())
     {
         std::atomic<float>* raw = nullptr;
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged != nullptr)
             raw = apvts.getRawParameterValue (ranged->getParameterID());
 
         rawValues.push_back (raw);
+        rangedParameters.push_back (raw != nullptr ? ranged : nullptr);
         effectiveValues.push_back (std::make_unique<std::atomic<float>> (raw != nullptr ? raw->load() : 0.0f));
         parameter->addListener (this);
     }
+
+    // The restore hands a weak reference to the message thread from whatever
+    // thread the host uses; creating the shared master now keeps that
+    // first-use construction off those threads.
+    juce::WeakReference<BaseProcessor> { this };
 }
 
 BaseProcessor::~BaseProcessor()
@@ -105,20 +121,19 @@ const std::atomic<float>* BaseProcessor::getValuePointer (const char* id) const
 
 void BaseProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
+    // May run on the audio thread under host automation: no casts, no locks.
     if (parameterIndex < 0 || (size_t) parameterIndex >= effectiveValues.size())
         return;
 
-    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[parameterIndex]))
-        effectiveValues[(size_t) parameterIndex]->store (ranged->convertFrom0to1 (newValue));
-}
+    auto* ranged = rangedParameters[(size_t) parameterIndex];
+    if (ranged == nullptr)
+        return;
 
-void BaseProcessor::runVaryStep (int numSamples)
-{
-    juce::ignoreUnused (numSamples);
+    float value = ranged->convertFrom0to1 (newValue);
+    if (parameterIndex < kMaxVaryParameters)
+        value = modulate (parameterIndex, value, varyOffsets[(size_t) parameterIndex].load (std::memory_order_relaxed));
 
-    for (size_t i = 0; i < rawValues.size(); ++i)
-        if (rawValues[i] != nullptr)
-            effectiveValues[i]->store (rawValues[i]->load (std::memory_order_relaxed), std::memory_order_relaxed);
+    effectiveValues[(size_t) parameterIndex]->store (value, std::memory_order_relaxed);
 }
 
 void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -144,38 +159,6 @@ void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     runVaryStep (buffer.getNumSamples());
     processAudio (buffer, midi);
-}
-
-//==============================================================================
-int BaseProcessor::getNumPrograms()
-{
-    return (int) factoryPresets.size();
-}
-
-int BaseProcessor::getCurrentProgram()
-{
-    return currentProgram;
-}
-
-void BaseProcessor::setCurrentProgram (int index)
-{
-    juce::ignoreUnused (index);
-}
-
-const juce::String BaseProcessor::getProgramName (int index)
-{
-    return (size_t) (unsigned int) index < factoryPresets.size() ? factoryPresets[(size_t) index].name : juce::String();
-}
-
-void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    juce::ignoreUnused (data, sizeInBytes);
 }
 
 } // namespace halden

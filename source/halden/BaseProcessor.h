@@ -1,10 +1,14 @@
 #pragma once
 
 #include "FactoryPreset.h"
+#include "UserPresetEntry.h"
+#include "VaryBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -68,16 +72,117 @@ public:
     const juce::String& getDescription() const noexcept { return description; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
 
+    //==============================================================================
+    // Programs and user presets (message thread).
+
+    // The name of the last loaded program or user preset, or the name a preset
+    // was last saved under.
+    juce::String getCurrentPresetName() const;
+
+    // <documents>/Pellam Quennet/Presets/Spoolwane; it need not exist.
+    static juce::File getPresetFolder();
+    // Points getPresetFolder() somewhere else (a scratch folder in tests); an
+    // empty File restores the real location.
+    static void setPresetFolderForTesting (const juce::File& folder);
+
+    // Every "*.pqpreset" below the preset folder, sorted by category then name
+    // with digit runs compared as numbers.
+    std::vector<UserPresetEntry> listUserPresets() const;
+    // Writes the current sound as <folder>[/<category>]/<name>.pqpreset. The
+    // category "User" or an empty one means the preset folder itself. Names are
+    // made into single, legal path components, so nothing is ever written
+    // outside the preset folder.
+    void saveUserPreset (const juce::String& name, const juce::String& category);
+    // Undoable; true when the file was read and applied.
+    bool loadUserPreset (const juce::File& file);
+
+    //==============================================================================
+    // Randomize and undo (message thread).
+
+    // How far randomize moves each control, 0..1 of its travel.
+    float getRandomAmount() const;
+    void setRandomAmount (float amount);
+
+    void randomize();
+    void randomizeSection (const juce::StringArray& parameterIds);
+    void addRandomizeExclusions (std::initializer_list<const char*> ids);
+    bool isRandomizable (const juce::String& parameterId) const;
+
+    // Records the current state unless it matches the current history entry.
+    // Does nothing off the message thread.
+    void pushHistory();
+    // Runs an action as one undo step and tells listeners.
+    void performUndoable (std::function<void()> action);
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+
+    // The state tree without "randomAmount" and "presetName": parameters as
+    // plain values, "EXTRA" and "VARY".
+    juce::ValueTree makeSnapshot() const;
+    // Sets every parameter from the tree (defaults for the missing ones), the
+    // product's extra state and Vary. Leaves program, name and random amount.
+    void applySnapshot (const juce::ValueTree& tree);
+    // Same "EXTRA" and "VARY", and the same parameter values within 1e-5 of
+    // their magnitude. Root properties are not compared.
+    static bool snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b);
+
+    //==============================================================================
+    // Vary.
+
+    // The parameter index Vary can modulate for this ID, or -1 (bool and choice
+    // parameters, unknown IDs).
+    int findVaryIndex (const juce::String& parameterId) const;
+    // 0..0.5 of the knob travel; 0 for indices Vary cannot modulate.
+    float getVaryAmount (int index) const;
+    void setVaryAmount (int index, float amount);
+    // The offset currently applied, -1..1 before scaling by the amount.
+    float getVaryModulation (int index) const;
+    // Index into rateDivisions().
+    int getVaryRate() const;
+    void setVaryRate (int index);
+    static const std::vector<RateDivision>& rateDivisions();
+
+    // Restarts the Vary random sequence (a zero seed is replaced, xorshift
+    // cannot leave zero). Construction seeds from the high-resolution clock;
+    // offline renders can call this for repeatable output.
+    void seedVaryRandom (juce::uint32 seed) noexcept;
+
 protected:
     // Writes every parameter's effective value for this block.
-    void runVaryStep (int numSamples);
+    void runVaryStep (int numSamples) noexcept;
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    juce::ValueTree copyStateTree() const;
+    void replaceExtraChild (juce::ValueTree& tree) const;
+    void setCurrentPresetName (const juce::String& name);
+    void resetHistoryToCurrentState();
+
+    void registerVaryParameters();
+    void writeVaryTree (juce::ValueTree& tree) const;
+    void restoreVary (const juce::ValueTree& varyTree);
+    void recountActiveVary() noexcept;
+    float nextVaryRandom() noexcept;
+    float modulate (int index, float plainValue, float offset) const noexcept;
+
+    VaryBank vary;
+    std::array<std::atomic<float>, kMaxVaryParameters> varyOffsets {};
+    juce::uint32 varyRandomState = 0;
+
     std::vector<std::atomic<float>*> rawValues;
     std::vector<std::unique_ptr<std::atomic<float>>> effectiveValues;
+    // Parameter i as a ranged parameter (null otherwise), so the audio and host
+    // threads never need a cast.
+    std::vector<juce::RangedAudioParameter*> rangedParameters;
+    // Per index: the range Vary modulates through (null when not modulated).
+    std::vector<const juce::NormalisableRange<float>*> varyRanges;
+
+    VaryClock clock;
+    double lastHostSampleRate = 0.0;
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -85,9 +190,16 @@ private:
     juce::Colour accentColour;
     std::vector<FactoryPreset> factoryPresets;
     int currentProgram = 0;
+    // Read by the host's state thread while the message thread may load a
+    // preset, so the string is never shared without this lock.
+    juce::CriticalSection presetNameLock;
     juce::String currentPresetName { "Init" };
     double tailSeconds = 0.0;
     std::set<juce::String> randomizeExclusions;
+
+    std::vector<juce::ValueTree> history;
+    int historyIndex = -1;
+    juce::Random random;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)

@@ -1,0 +1,212 @@
+#include "BaseProcessor.h"
+#include "ProcessorConstants.h"
+#include "SafeXml.h"
+
+#include <cmath>
+#include <set>
+
+namespace halden
+{
+
+namespace
+{
+// JUCE's binary XML wrapper: magic, length, text, terminating zero.
+constexpr int kWrapperHeaderBytes = 8;
+
+// A saved state is a few kilobytes; anything this large is not one of ours
+// and is refused before any of it is decoded.
+constexpr int kMaxStateBytes = 16 * 1024 * 1024;
+
+std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kWrapperHeaderBytes || sizeInBytes > kMaxStateBytes)
+        return nullptr;
+
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!" as JUCE writes it
+    if (juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (storedLength <= 0)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + kWrapperHeaderBytes;
+    return parseUntrustedXml (
+        juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - kWrapperHeaderBytes, storedLength)));
+}
+
+bool hasParamChild (const juce::ValueTree& tree, const juce::String& id)
+{
+    static const juce::Identifier paramType ("PARAM");
+    for (const auto& child : tree)
+        if (child.hasType (paramType) && child.getProperty (state_ids::id).toString() == id)
+            return true;
+    return false;
+}
+} // namespace
+
+juce::ValueTree BaseProcessor::copyStateTree() const
+{
+    // Flushing the parameters into the tree does not change what the
+    // processor means, only how up to date its tree is.
+    return const_cast<juce::AudioProcessorValueTreeState&> (apvts).copyState();
+}
+
+void BaseProcessor::replaceExtraChild (juce::ValueTree& tree) const
+{
+    tree.removeChild (tree.getChildWithName (state_ids::extra), nullptr);
+    juce::ValueTree extra (state_ids::extra);
+    const_cast<BaseProcessor*> (this)->saveExtraState (extra);
+    tree.appendChild (extra, nullptr);
+}
+
+juce::String BaseProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presetNameLock);
+    return currentPresetName;
+}
+
+void BaseProcessor::setCurrentPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presetNameLock);
+    currentPresetName = name;
+}
+
+//==============================================================================
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = copyStateTree();
+    state.setProperty (state_ids::preset, currentProgram, nullptr);
+    state.setProperty (state_ids::presetName, getCurrentPresetName(), nullptr);
+    replaceExtraChild (state);
+    writeVaryTree (state);
+
+    destData.reset();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = readWrappedXml (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (state_ids::root.toString()))
+        return;
+
+    const auto restored = juce::ValueTree::fromXml (*xml);
+    if (! restored.isValid() || ! hasFiniteValues (restored))
+        return;
+
+    // The value-tree state adds children for parameters the block lacks, so
+    // which ones were missing has to be known before it takes the tree.
+    std::set<juce::RangedAudioParameter*> missing;
+    for (auto* ranged : rangedParameters)
+        if (ranged != nullptr && ! hasParamChild (restored, ranged->getParameterID()))
+            missing.insert (ranged);
+
+    apvts.replaceState (restored);
+
+    for (auto* ranged : rangedParameters)
+        if (ranged != nullptr && missing.count (ranged) != 0 && ranged->getValue() != ranged->getDefaultValue())
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    currentProgram = (int) restored.getProperty (state_ids::preset, 0);
+    setCurrentPresetName (restored.getProperty (state_ids::presetName, "Init").toString());
+
+    if (! apvts.state.hasProperty (state_ids::randomAmount))
+        apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
+
+    loadExtraState (restored.getChildWithName (state_ids::extra));
+    restoreVary (restored.getChildWithName (state_ids::vary));
+
+    // The history belongs to the message thread; the host may restore from any
+    // thread, and may delete the processor before the call runs.
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<BaseProcessor> (this)] {
+        if (auto* processor = weak.get())
+            processor->resetHistoryToCurrentState();
+    });
+}
+
+//==============================================================================
+juce::ValueTree BaseProcessor::makeSnapshot() const
+{
+    auto snapshot = copyStateTree();
+    snapshot.removeProperty (state_ids::randomAmount, nullptr);
+    snapshot.removeProperty (state_ids::presetName, nullptr);
+    replaceExtraChild (snapshot);
+    writeVaryTree (snapshot);
+    return snapshot;
+}
+
+void BaseProcessor::applySnapshot (const juce::ValueTree& tree)
+{
+    const auto setWithGesture = [] (juce::RangedAudioParameter& parameter, float normalised) {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (normalised);
+        parameter.endChangeGesture();
+    };
+
+    for (auto* ranged : rangedParameters)
+    {
+        if (ranged == nullptr)
+            continue;
+
+        const auto child = tree.getChildWithProperty (state_ids::id, ranged->getParameterID());
+        const auto* stored = child.isValid() ? child.getPropertyPointer (state_ids::value) : nullptr;
+        const double plain = stored != nullptr ? (double) *stored : 0.0;
+
+        if (stored != nullptr && std::isfinite (plain))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            setWithGesture (*ranged, range.convertTo0to1 (range.snapToLegalValue ((float) plain)));
+        }
+        else if (ranged->getValue() != ranged->getDefaultValue())
+        {
+            setWithGesture (*ranged, ranged->getDefaultValue());
+        }
+    }
+
+    loadExtraState (tree.getChildWithName (state_ids::extra));
+    restoreVary (tree.getChildWithName (state_ids::vary));
+}
+
+bool BaseProcessor::snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    const auto sameChild = [&] (const juce::Identifier& type) {
+        const auto childA = a.getChildWithName (type);
+        const auto childB = b.getChildWithName (type);
+        if (childA.isValid() != childB.isValid())
+            return false;
+        return ! childA.isValid() || childA.isEquivalentTo (childB);
+    };
+
+    if (! sameChild (state_ids::extra) || ! sameChild (state_ids::vary))
+        return false;
+
+    // Floats written as doubles and read back may differ in the last digits.
+    constexpr double relativeTolerance = 0.00001;
+    int idsInA = 0;
+    for (const auto& childA : a)
+    {
+        if (! childA.hasProperty (state_ids::id))
+            continue;
+
+        ++idsInA;
+        const auto childB = b.getChildWithProperty (state_ids::id, childA[state_ids::id]);
+        if (! childB.isValid())
+            return false;
+
+        const double va = childA[state_ids::value];
+        const double vb = childB[state_ids::value];
+        if (! (std::abs (va - vb) <= juce::jmax (std::abs (va), 1.0) * relativeTolerance))
+            return false;
+    }
+
+    int idsInB = 0;
+    for (const auto& childB : b)
+        if (childB.hasProperty (state_ids::id))
+            ++idsInB;
+
+    return idsInA == idsInB;
+}
+
+} // namespace halden

@@ -1,0 +1,43 @@
+#include "SafeXml.h"
+
+#include <cmath>
+
+namespace halden
+{
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+{
+    int markup = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (p.getAndAdvance() != '<')
+            continue;
+
+        if (++markup > kMaxXmlMarkup)
+            return nullptr;
+
+        // JUCE looks for its DTD case-sensitively; refusing any spelling is safer.
+        if (*p == '!' && juce::CharacterFunctions::compareIgnoreCaseUpTo (p + 1, juce::CharPointer_ASCII ("DOCTYPE"), 7) == 0)
+            return nullptr;
+    }
+
+    return juce::parseXML (text);
+}
+
+bool hasFiniteValues (const juce::ValueTree& tree)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value"), randomAmountProperty ("randomAmount");
+
+    const auto isFinite = [] (const juce::var& v) { return std::isfinite ((double) v); };
+
+    if (tree.hasProperty (randomAmountProperty) && ! isFinite (tree[randomAmountProperty]))
+        return false;
+
+    for (const auto& child : tree)
+        if (child.hasProperty (idProperty) && child.hasProperty (valueProperty) && ! isFinite (child[valueProperty]))
+            return false;
+
+    return true;
+}
+
+} // namespace halden

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace halden
+{
+
+// Host state and preset files come from outside the program, so they are
+// parsed only when JUCE's recursive XML reader is known to be safe on them:
+// no document type declaration (its entities can expand without bound or
+// refer to themselves) and few enough '<' characters that nesting cannot
+// exhaust a host thread's stack. Anything else gives null, like text that
+// does not parse.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+// The most '<' characters an accepted document may hold. Each element needs
+// one, so this also bounds how deep elements can nest. A state of the largest
+// product (256 parameters) needs about 265.
+constexpr int kMaxXmlMarkup = 1024;
+
+// True when every "value" of a child carrying an "id", and the root's
+// "randomAmount", read as finite numbers (or are absent). A NaN would pass
+// every range clamp and reach the audio code.
+bool hasFiniteValues (const juce::ValueTree& tree);
+
+} // namespace halden

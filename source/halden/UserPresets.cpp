@@ -1,0 +1,145 @@
+#include "BaseProcessor.h"
+#include "SafeXml.h"
+
+#include <algorithm>
+
+namespace halden
+{
+
+namespace
+{
+// Path components of the preset folder under the user's documents.
+constexpr const char* kVendorFolder = "Pellam Quennet";
+constexpr const char* kPresetsFolder = "Presets";
+constexpr const char* kProductFolder = "Spoolwane";
+
+constexpr const char* kPresetExtension = ".pqpreset";
+constexpr const char* kRootCategory = "User";
+
+// A preset is a few kilobytes; a huge file in the folder is not one.
+constexpr juce::int64 kMaxPresetFileBytes = 1024 * 1024;
+
+juce::File& presetFolderOverride()
+{
+    static juce::File folder;
+    return folder;
+}
+
+// Turns a typed category into one harmless folder name: no separators or
+// other characters file systems refuse, and no trailing dots or spaces
+// (Windows drops them, which would make "a." and "a" the same folder). Text
+// made only of dots, "." and ".." included, comes back empty, so a category
+// can never climb out of the preset folder.
+juce::String toFolderName (const juce::String& text)
+{
+    auto component = juce::File::createLegalFileName (text.trim()).trim();
+    while (component.endsWithChar ('.') || component.endsWithChar (' '))
+        component = component.dropLastCharacters (1);
+    return component;
+}
+
+// juce::File::getChildFile reads its argument as a path: "../" climbs and a
+// leading '~' jumps to a home folder. A typed name is one component, so it is
+// joined as text instead.
+juce::File childNamed (const juce::File& folder, const juce::String& component)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + component);
+}
+} // namespace
+
+juce::File BaseProcessor::getPresetFolder()
+{
+    if (presetFolderOverride() != juce::File())
+        return presetFolderOverride();
+
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (kVendorFolder)
+        .getChildFile (kPresetsFolder)
+        .getChildFile (kProductFolder);
+}
+
+void BaseProcessor::setPresetFolderForTesting (const juce::File& folder)
+{
+    presetFolderOverride() = folder;
+}
+
+std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
+{
+    const auto root = getPresetFolder();
+    std::vector<UserPresetEntry> entries;
+
+    // A link back up the tree must not make the scan endless.
+    for (const auto& file : root.findChildFiles (juce::File::findFiles, true, juce::String ("*") + kPresetExtension,
+                                                 juce::File::FollowSymlinks::noCycles))
+    {
+        const auto parent = file.getParentDirectory();
+        const bool atRoot = parent.getFullPathName() == root.getFullPathName();
+        entries.push_back ({ file.getFileNameWithoutExtension(), atRoot ? juce::String (kRootCategory) : parent.getFileName(), file });
+    }
+
+    // Categories that differ only in case compare equal naturally; the exact
+    // texts and paths break such ties so the order stays a strict one.
+    std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
+        if (const int c = a.category.compareNatural (b.category); c != 0)
+            return c < 0;
+        if (const int n = a.name.compareNatural (b.name); n != 0)
+            return n < 0;
+        if (const int c = a.category.compare (b.category); c != 0)
+            return c < 0;
+        return a.file.getFullPathName() < b.file.getFullPathName();
+    });
+    return entries;
+}
+
+void BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+{
+    const auto trimmedName = name.trim();
+    // The extension follows the name, so even a name of dots stays a plain
+    // file; only a name with nothing legal left saves nothing.
+    const auto fileStem = juce::File::createLegalFileName (trimmedName);
+    if (fileStem.trim().isEmpty())
+        return;
+
+    const auto root = getPresetFolder();
+    auto folder = root;
+    const auto trimmedCategory = category.trim();
+    if (trimmedCategory.isNotEmpty() && trimmedCategory != kRootCategory)
+        if (const auto sub = toFolderName (trimmedCategory); sub.isNotEmpty())
+            folder = childNamed (root, sub);
+
+    const auto file = childNamed (folder, fileStem + kPresetExtension);
+
+    // The components above cannot leave the folder; this makes sure of it
+    // whatever the file system or a future change does.
+    const bool inside = file.isAChildOf (root)
+                        && (folder == root || folder.getParentDirectory() == root)
+                        && file.getParentDirectory() == folder;
+    if (inside && folder.createDirectory().wasOk())
+        if (auto xml = makeSnapshot().createXml())
+            xml->writeTo (file);
+
+    setCurrentPresetName (trimmedName);
+    sendChangeMessage();
+}
+
+bool BaseProcessor::loadUserPreset (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
+        return false;
+
+    const auto xml = parseUntrustedXml (file.loadFileAsString());
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid() || ! hasFiniteValues (tree))
+        return false;
+
+    performUndoable ([this, &tree, &file] {
+        applySnapshot (tree);
+        setCurrentPresetName (file.getFileNameWithoutExtension());
+    });
+    return true;
+}
+
+} // namespace halden

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace halden
+{
+
+// The per-parameter arrays are fixed so the audio thread never allocates;
+// a product must not declare more parameters than this.
+constexpr int kMaxVaryParameters = 256;
+
+// The rate divisions index; "1/1" is what a fresh processor and a program
+// load use.
+constexpr int kDefaultVaryRate = 13;
+constexpr int kNumVaryRates = 17;
+
+// One entry of the Vary rate menu: its label and its length in quarter notes.
+struct RateDivision
+{
+    juce::String label;
+    double beats;
+};
+
+// What the message thread sets and the audio thread reads for Vary: the rate,
+// one amount per parameter, the offsets published back for drawing, and how
+// many parameters are active.
+struct VaryBank
+{
+    std::atomic<int> rate { kDefaultVaryRate };
+
+    // Entry i is parameter i when it is a continuous or integer ranged
+    // parameter (never a bool or choice) and i < kMaxVaryParameters; else null.
+    // Sized once at construction, never resized.
+    std::vector<juce::RangedAudioParameter*> parameters;
+    juce::BigInteger integerFlags;
+
+    // Fraction of the knob travel, 0 to 0.5.
+    std::array<std::atomic<float>, kMaxVaryParameters> amounts {};
+    // Current offsets in -1..1, copied for the editor once per active block.
+    std::array<std::atomic<float>, kMaxVaryParameters> published {};
+    std::atomic<int> activeCount { 0 };
+};
+
+// Counts time for the Vary steps and holds the glide between two sets of
+// random targets. Audio thread only.
+struct VaryClock
+{
+    double sampleRate = 48000.0;
+    double samplesElapsed = 0.0;
+    std::int64_t lastStep = -1;
+    float fade = 1.0f;
+    std::array<float, kMaxVaryParameters> from {};
+    std::array<float, kMaxVaryParameters> to {};
+
+    void reset (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+        samplesElapsed = 0.0;
+        lastStep = -1;
+        fade = 1.0f;
+    }
+};
+
+} // namespace halden
