@@ -1,0 +1,152 @@
+#include "RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using spoolwane::render::kDefaultBlockSize;
+using spoolwane::render::parseRenderOptions;
+using spoolwane::render::RenderOptions;
+
+TEST (RenderOptions, TwoFilesAreInputThenOutputWithDefaults)
+{
+    const auto r = parseRenderOptions (std::vector<std::string> { "in.flac", "out.wav" });
+    ASSERT_TRUE (r.options) << r.error;
+    EXPECT_EQ (r.options->inputPath, "in.flac");
+    EXPECT_EQ (r.options->outputPath, "out.wav");
+    EXPECT_EQ (r.options->blockSize, kDefaultBlockSize);
+    EXPECT_FALSE (r.options->floatOutput);
+    EXPECT_FALSE (r.options->keepLatency);
+    EXPECT_FALSE (r.options->demo);
+    EXPECT_TRUE (r.options->settings.empty());
+}
+
+TEST (RenderOptions, KeepsEverySettingInOrderWithBothSpellings)
+{
+    const auto r = parseRenderOptions (std::vector<std::string> {
+        "--set", "wow=40", "--set=output=-3.5", "--set", "profile=VHS Linear", "--block=64", "--float",
+        "--keep-latency", "--preset", "Chewed Tape", "--state", "a.state", "--save-state=b.state", "in.wav", "out.wav" });
+    ASSERT_TRUE (r.options) << r.error;
+    const auto& o = *r.options;
+    ASSERT_EQ (o.settings.size(), 3u);
+    EXPECT_EQ (o.settings[0].id, "wow");
+    EXPECT_EQ (o.settings[0].value, "40");
+    EXPECT_EQ (o.settings[1].id, "output");
+    EXPECT_EQ (o.settings[1].value, "-3.5");
+    EXPECT_EQ (o.settings[2].value, "VHS Linear");
+    EXPECT_EQ (o.blockSize, 64);
+    EXPECT_TRUE (o.floatOutput);
+    EXPECT_TRUE (o.keepLatency);
+    EXPECT_EQ (o.presetName, "Chewed Tape");
+    EXPECT_EQ (o.statePath, "a.state");
+    EXPECT_EQ (o.saveStatePath, "b.state");
+}
+
+struct GoodCase
+{
+    const char* name;
+    std::vector<std::string> args;
+    std::function<bool (const RenderOptions&)> check;
+};
+
+void PrintTo (const GoodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderOptionsGood : public ::testing::TestWithParam<GoodCase>
+{
+};
+
+TEST_P (RenderOptionsGood, Parses)
+{
+    const auto& c = GetParam();
+    SCOPED_TRACE (c.name);
+    const auto r = parseRenderOptions (c.args);
+    ASSERT_TRUE (r.options) << r.error;
+    EXPECT_TRUE (r.error.empty());
+    EXPECT_TRUE (c.check (*r.options));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RenderOptionsGood,
+    ::testing::Values (
+        GoodCase { "demo takes only the output", { "--demo", "demo.wav" },
+                   [] (const RenderOptions& o) { return o.demo && o.outputPath == "demo.wav" && o.inputPath.empty(); } },
+        GoodCase { "help wins over everything", { "--bogus", "--help" }, [] (const RenderOptions& o) { return o.showHelp; } },
+        GoodCase { "short help", { "-h" }, [] (const RenderOptions& o) { return o.showHelp; } },
+        GoodCase { "list presets alone", { "--list-presets" }, [] (const RenderOptions& o) { return o.listPresets; } },
+        GoodCase { "state only", { "--preset", "Init", "--save-state", "s" },
+                   [] (const RenderOptions& o) { return ! o.rendersAudio() && o.saveStatePath == "s"; } },
+        GoodCase { "smallest and largest block", { "--block", "1", "a", "b" },
+                   [] (const RenderOptions& o) { return o.blockSize == 1; } },
+        GoodCase { "largest block", { "--block", "65536", "a", "b" },
+                   [] (const RenderOptions& o) { return o.blockSize == 65536; } },
+        GoodCase { "double dash ends options", { "--", "-in.wav", "--out.wav" },
+                   [] (const RenderOptions& o) { return o.inputPath == "-in.wav" && o.outputPath == "--out.wav"; } },
+        GoodCase { "value may contain '='", { "--set", "profile=a=b", "x", "y" },
+                   [] (const RenderOptions& o) { return o.settings.at (0).id == "profile" && o.settings[0].value == "a=b"; } }),
+    [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });
+
+struct BadCase
+{
+    std::vector<std::string> args;
+    const char* expectedInError;
+};
+
+class RenderOptionsBad : public ::testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P (RenderOptionsBad, RefusesWithAOneLineReason)
+{
+    const auto& c = GetParam();
+    std::string joined;
+    for (const auto& a : c.args)
+        joined += "[" + a + "]";
+    SCOPED_TRACE (joined);
+
+    const auto r = parseRenderOptions (c.args);
+    EXPECT_FALSE (r.options);
+    EXPECT_NE (r.error.find (c.expectedInError), std::string::npos) << r.error;
+    EXPECT_EQ (r.error.find ('\n'), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RenderOptionsBad,
+    ::testing::Values (BadCase { {}, "missing input and output" },
+                       BadCase { { "in.wav" }, "missing output" },
+                       BadCase { { "a", "b", "c" }, "too many files" },
+                       BadCase { { "--demo" }, "missing output" },
+                       BadCase { { "--demo", "a", "b" }, "--demo takes only an output" },
+                       BadCase { { "--list-presets", "a" }, "--list-presets takes no files" },
+                       BadCase { { "--frobnicate", "a", "b" }, "unknown option '--frobnicate'" },
+                       BadCase { { "--float=yes", "a", "b" }, "--float takes no value" },
+                       BadCase { { "a", "b", "--set" }, "--set needs a value" },
+                       BadCase { { "--set", "wow", "a", "b" }, "ID=VALUE" },
+                       BadCase { { "--set", "=3", "a", "b" }, "ID=VALUE" },
+                       BadCase { { "--set", "wow=", "a", "b" }, "ID=VALUE" },
+                       BadCase { { "--block", "0", "a", "b" }, "bad block size '0'" },
+                       BadCase { { "--block", "65537", "a", "b" }, "bad block size" },
+                       BadCase { { "--block", "-5", "a", "b" }, "bad block size" },
+                       BadCase { { "--block", "12x", "a", "b" }, "bad block size" },
+                       BadCase { { "--block", "99999999999999999999", "a", "b" }, "bad block size" },
+                       BadCase { { "--block", "64", "--block", "64", "a", "b" }, "--block given more than once" },
+                       BadCase { { "--preset", "A", "--preset", "B", "a", "b" }, "--preset given more than once" },
+                       BadCase { { "--state", "", "a", "b" }, "--state needs a non-empty value" }));
+
+TEST (RenderOptions, ArgvOverloadSkipsTheProgramName)
+{
+    const char* argv[] = { "spoolwane-render", "--float", "in.wav", "out.wav" };
+    const auto r = parseRenderOptions (4, argv);
+    ASSERT_TRUE (r.options) << r.error;
+    EXPECT_EQ (r.options->inputPath, "in.wav");
+    EXPECT_TRUE (r.options->floatOutput);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "RunProcess.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+std::string readAll (FILE* file)
+{
+    std::string text;
+    std::rewind (file);
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread (chunk, 1, sizeof (chunk), file)) > 0)
+        text.append (chunk, n);
+    return text;
+}
+
+} // namespace
+
+ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment)
+{
+    ProcessResult result;
+
+    // Everything the child needs is built before fork: after it, only
+    // async-signal-safe calls are allowed.
+    std::vector<char*> argv;
+    argv.push_back (const_cast<char*> (program.c_str()));
+    for (const auto& a : args)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry (*e);
+        const auto name = entry.substr (0, entry.find ('=') + 1);
+        bool replaced = false;
+        for (const auto& extra : extraEnvironment)
+            replaced = replaced || extra.rfind (name, 0) == 0;
+        if (! replaced)
+            envStrings.push_back (entry);
+    }
+    envStrings.insert (envStrings.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (auto& e : envStrings)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    // Unlinked temporary files: no pipe can fill up and block the child.
+    FILE* outFile = std::tmpfile();
+    FILE* errFile = std::tmpfile();
+    if (outFile == nullptr || errFile == nullptr)
+        return result;
+
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int devNull = open ("/dev/null", O_RDONLY);
+        dup2 (devNull, STDIN_FILENO);
+        dup2 (fileno (outFile), STDOUT_FILENO);
+        dup2 (fileno (errFile), STDERR_FILENO);
+        execve (program.c_str(), argv.data(), envp.data());
+        _exit (127);
+    }
+
+    if (pid > 0)
+    {
+        int status = 0;
+        pid_t waited = -1;
+        do
+            waited = waitpid (pid, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        result.exitCode = waited == pid && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
+    result.out = readAll (outFile);
+    result.err = readAll (errFile);
+    std::fclose (outFile);
+    std::fclose (errFile);
+    return result;
+}

@@ -1,0 +1,219 @@
+#include "ProcessorSetup.h"
+
+#include "halden/BaseProcessor.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace spoolwane::render
+{
+
+namespace
+{
+
+// The binary wrapper JUCE puts around a state's XML: a 4-byte magic, a
+// 4-byte length, the text and a terminating zero.
+constexpr char kStateMagic[4] = { 'V', 'C', '2', '!' };
+constexpr size_t kStateHeaderBytes = 8;
+constexpr const char* kStateRootTag = "PARAMS";
+
+juce::String joined (const juce::StringArray& items)
+{
+    return items.joinIntoString (", ");
+}
+
+juce::AudioProcessorParameterWithID* findParameter (juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p); withId != nullptr && withId->paramID == id)
+            return withId;
+    return nullptr;
+}
+
+juce::StringArray parameterIds (juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+    for (auto* p : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+            ids.add (withId->paramID);
+    return ids;
+}
+
+// The whole text must be a finite number: "40%" or "4O" are typos, not 40.
+bool parseNumber (const std::string& text, double& value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto result = std::from_chars (begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite (value);
+}
+
+juce::String formatPlain (double value)
+{
+    // Shortest text that still shows the value exactly enough for a range message.
+    return juce::String (value, 6).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
+
+std::string setChoice (juce::AudioParameterChoice& choice, const std::string& text)
+{
+    const auto& names = choice.choices;
+    int index = -1;
+    double number = 0.0;
+    if (parseNumber (text, number))
+    {
+        if (number != std::floor (number) || number < 0.0 || number >= names.size())
+            return "value " + text + " is outside '" + choice.paramID.toStdString() + "' (an index from 0 to "
+                   + std::to_string (names.size() - 1) + " or one of: " + joined (names).toStdString() + ")";
+        index = (int) number;
+    }
+    else
+    {
+        for (int i = 0; i < names.size() && index < 0; ++i)
+            if (names[i].equalsIgnoreCase (juce::String (text).trim()))
+                index = i;
+        if (index < 0)
+            return "unknown " + choice.paramID.toStdString() + " '" + text + "' (valid: " + joined (names).toStdString()
+                   + ", or an index from 0 to " + std::to_string (names.size() - 1) + ")";
+    }
+    choice.setValueNotifyingHost (choice.convertTo0to1 ((float) index));
+    return {};
+}
+
+std::string setBool (juce::AudioParameterBool& flag, const std::string& text)
+{
+    const auto word = juce::String (text).trim().toLowerCase();
+    bool value = false;
+    if (word == "on" || word == "1" || word == "true" || word == "yes")
+        value = true;
+    else if (word == "off" || word == "0" || word == "false" || word == "no")
+        value = false;
+    else
+        return "value '" + text + "' for '" + flag.paramID.toStdString() + "' must be on, off, 1 or 0";
+    flag.setValueNotifyingHost (value ? 1.0f : 0.0f);
+    return {};
+}
+
+std::string setRanged (juce::RangedAudioParameter& param, const std::string& text)
+{
+    double value = 0.0;
+    if (! parseNumber (text, value))
+        return "value '" + text + "' for '" + param.paramID.toStdString() + "' is not a number";
+    const auto& range = param.getNormalisableRange();
+    if (value < range.start || value > range.end)
+        return "value " + text + " is outside the range of '" + param.paramID.toStdString() + "' ("
+               + formatPlain (range.start).toStdString() + " to " + formatPlain (range.end).toStdString() + ")";
+    param.setValueNotifyingHost (range.convertTo0to1 ((float) value));
+    return {};
+}
+
+std::string applyPreset (juce::AudioProcessor& processor, const std::string& name)
+{
+    const juce::String wanted (name);
+    juce::StringArray known;
+
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+    {
+        const auto programName = processor.getProgramName (i);
+        if (programName == wanted)
+        {
+            processor.setCurrentProgram (i);
+            return {};
+        }
+        known.add (programName);
+    }
+
+    if (auto* base = dynamic_cast<halden::BaseProcessor*> (&processor))
+    {
+        const auto entries = base->listUserPresets();
+        for (const auto& entry : entries)
+            if (entry.name == wanted)
+            {
+                if (! base->loadUserPreset (entry.file))
+                    return "user preset '" + name + "' could not be read: " + entry.file.getFullPathName().toStdString();
+                return {};
+            }
+        for (const auto& entry : entries)
+            known.add (entry.name);
+    }
+
+    return "unknown preset '" + name + "' (valid: " + joined (known).toStdString() + ")";
+}
+
+} // namespace
+
+std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block)
+{
+    const auto path = file.getFullPathName().toStdString();
+    if (! file.existsAsFile())
+        return "state file not found: " + path;
+    if (! file.loadFileAsData (block))
+        return "cannot read state file: " + path;
+    if (block.getSize() <= kStateHeaderBytes || std::memcmp (block.getData(), kStateMagic, sizeof (kStateMagic)) != 0)
+        return "not a saved state (missing the VC2! header): " + path;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+        return "saved state is corrupt (its XML does not parse): " + path;
+    if (! xml->hasTagName (kStateRootTag))
+        return "saved state has the root <" + xml->getTagName().toStdString() + ">, not <" + kStateRootTag + ">: " + path;
+    return {};
+}
+
+std::string applySetting (juce::AudioProcessor& processor, const ParameterSetting& setting)
+{
+    auto* param = findParameter (processor, setting.id);
+    if (param == nullptr)
+        return "unknown parameter '" + setting.id + "' (valid: " + joined (parameterIds (processor)).toStdString() + ")";
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (param))
+        return setChoice (*choice, setting.value);
+    if (auto* flag = dynamic_cast<juce::AudioParameterBool*> (param))
+        return setBool (*flag, setting.value);
+    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+        return setRanged (*ranged, setting.value);
+    return "parameter '" + setting.id + "' cannot be set from the command line";
+}
+
+std::string configureProcessor (juce::AudioProcessor& processor, const RenderOptions& options)
+{
+    if (! options.statePath.empty())
+    {
+        juce::MemoryBlock block;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath);
+        if (auto error = loadStateBlock (file, block); ! error.empty())
+            return error;
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    if (! options.presetName.empty())
+        if (auto error = applyPreset (processor, options.presetName); ! error.empty())
+            return error;
+
+    for (const auto& setting : options.settings)
+        if (auto error = applySetting (processor, setting); ! error.empty())
+            return error;
+
+    return {};
+}
+
+std::string describePresets (juce::AudioProcessor& processor)
+{
+    juce::String text = "Factory presets:\n";
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        text << "  " << juce::String (i).paddedLeft (' ', 2) << "  " << processor.getProgramName (i) << "\n";
+
+    if (auto* base = dynamic_cast<halden::BaseProcessor*> (&processor))
+    {
+        const auto entries = base->listUserPresets();
+        text << "User presets (" << halden::BaseProcessor::getPresetFolder().getFullPathName() << "):\n";
+        if (entries.empty())
+            text << "  (none)\n";
+        for (const auto& entry : entries)
+            text << "  " << entry.name << "  [" << entry.category << "]\n";
+    }
+    return text.toStdString();
+}
+
+} // namespace spoolwane::render

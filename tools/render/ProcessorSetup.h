@@ -1,0 +1,32 @@
+#pragma once
+
+// Puts a freshly created processor into the sound the command line asks
+// for: saved state, then preset, then individual parameters. Every check
+// happens here, before any file is written.
+
+#include "RenderOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+
+namespace spoolwane::render
+{
+
+// Reads and checks a saved state block: the processor ignores a bad block
+// without a word, so a typo in --state would otherwise render the defaults.
+// Returns an empty string when `file` holds a usable state, else the reason.
+std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block);
+
+// Applies --state, --preset and every --set in that order. Returns an empty
+// string on success, else a one-line reason.
+std::string configureProcessor (juce::AudioProcessor& processor, const RenderOptions& options);
+
+// Sets one parameter from its plain-unit text. Returns an empty string on
+// success, else a one-line reason naming the valid IDs or range.
+std::string applySetting (juce::AudioProcessor& processor, const ParameterSetting& setting);
+
+// Factory programs and user presets, one per line, for --list-presets.
+std::string describePresets (juce::AudioProcessor& processor);
+
+} // namespace spoolwane::render

@@ -1,0 +1,238 @@
+#include "RenderOptions.h"
+
+#include <cstddef>
+
+namespace spoolwane::render
+{
+
+namespace
+{
+
+bool parseBlockSize (const std::string& text, int& result)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    long value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxBlockSize)
+        return false;
+    result = static_cast<int> (value);
+    return true;
+}
+
+bool startsWith (const std::string& text, const char* prefix)
+{
+    return text.rfind (prefix, 0) == 0;
+}
+
+// Stores a once-only option; the second occurrence is an error rather than a
+// silent override, since a script that says --preset twice is probably wrong.
+bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error)
+{
+    if (! target.empty())
+    {
+        error = option + " given more than once";
+        return false;
+    }
+    if (value.empty())
+    {
+        error = option + " needs a non-empty value";
+        return false;
+    }
+    target = value;
+    return true;
+}
+
+} // namespace
+
+ParseResult parseRenderOptions (const std::vector<std::string>& args)
+{
+    RenderOptions options;
+    std::vector<std::string> files;
+    bool blockGiven = false;
+    bool optionsEnded = false;
+
+    const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
+
+    // Asking for help is never an error, whatever else is on the line.
+    for (const auto& arg : args)
+    {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h")
+        {
+            options.showHelp = true;
+            return { options, {} };
+        }
+    }
+
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
+        {
+            files.push_back (arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        // Split "--name=value"; otherwise the value, if the option takes one, is the next argument.
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find ('='); startsWith (arg, "--") && eq != std::string::npos)
+        {
+            name = arg.substr (0, eq);
+            inlineValue = arg.substr (eq + 1);
+        }
+
+        const auto takesValue = [] (const std::string& n) {
+            return n == "--set" || n == "--block" || n == "--preset" || n == "--state" || n == "--save-state";
+        };
+
+        if (! takesValue (name) && inlineValue)
+            return fail (name + " takes no value");
+
+        std::string value;
+        if (takesValue (name))
+        {
+            if (inlineValue)
+                value = *inlineValue;
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return fail (name + " needs a value");
+        }
+
+        std::string error;
+        if (name == "--demo")
+            options.demo = true;
+        else if (name == "--float")
+            options.floatOutput = true;
+        else if (name == "--keep-latency")
+            options.keepLatency = true;
+        else if (name == "--list-presets")
+            options.listPresets = true;
+        else if (name == "--set")
+        {
+            const auto eq = value.find ('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size())
+                return fail ("--set expects ID=VALUE, got '" + value + "'");
+            options.settings.push_back ({ value.substr (0, eq), value.substr (eq + 1) });
+        }
+        else if (name == "--block")
+        {
+            if (blockGiven)
+                return fail ("--block given more than once");
+            if (! parseBlockSize (value, options.blockSize))
+                return fail ("bad block size '" + value + "' (expected a whole number from 1 to "
+                             + std::to_string (kMaxBlockSize) + ")");
+            blockGiven = true;
+        }
+        else if (name == "--preset")
+        {
+            if (! setOnce (options.presetName, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--state")
+        {
+            if (! setOnce (options.statePath, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--save-state")
+        {
+            if (! setOnce (options.saveStatePath, value, name, error))
+                return fail (error);
+        }
+        else
+            return fail ("unknown option '" + name + "'");
+    }
+
+    if (options.listPresets)
+    {
+        if (! files.empty())
+            return fail ("--list-presets takes no files");
+        return { options, {} };
+    }
+
+    if (options.demo)
+    {
+        if (files.size() > 1)
+            return fail ("--demo takes only an output file, got " + std::to_string (files.size()) + " files");
+        if (files.empty())
+            return fail ("missing output file for --demo");
+        options.outputPath = files[0];
+        return { options, {} };
+    }
+
+    switch (files.size())
+    {
+        case 0:
+            // Saving a state on its own (from --preset/--set) needs no audio.
+            if (! options.saveStatePath.empty())
+                return { options, {} };
+            return fail ("missing input and output files");
+        case 1:
+            return fail ("missing output file after '" + files[0] + "'");
+        case 2:
+            options.inputPath = files[0];
+            options.outputPath = files[1];
+            return { options, {} };
+        default:
+            return fail ("too many files: expected INPUT OUTPUT, got " + std::to_string (files.size()));
+    }
+}
+
+ParseResult parseRenderOptions (int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back (argv[i] != nullptr ? argv[i] : "");
+    return parseRenderOptions (args);
+}
+
+std::string renderUsage()
+{
+    return R"(Usage: spoolwane-render [options] INPUT OUTPUT.wav
+       spoolwane-render [options] --demo OUTPUT.wav
+       spoolwane-render [options] --save-state FILE
+       spoolwane-render --list-presets
+
+Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Corvale Umberine
+tape machine, the same processor the plug-ins load, and writes a stereo WAV file
+at the input's sample rate.
+
+Options:
+  --set ID=VALUE     set a parameter in its own units (repeatable), e.g.
+                     --set wow=40 --set output=-3 --set profile="VHS Linear"
+                     profile takes an index or a machine name; running takes
+                     on/off/1/0
+  --preset NAME      load a factory preset, or a user preset by name
+  --list-presets     list factory and user presets, then exit
+  --state FILE       start from a saved state (applied before --preset and --set)
+  --save-state FILE  write the state after --state, --preset and --set
+  --block N          host block size in samples (default 512, 1 to 65536)
+  --demo             render a built-in demo (48 kHz stereo) instead of a file
+  --float            write 32-bit float instead of 24-bit integer samples
+  --keep-latency     keep the plug-in's latency at the start instead of
+                     compensating it
+  -h, --help         show this help
+
+Parameters: wow, flutter, dropout, drive, width, noise, bias, crush, mix (0 to
+100 %), time (0.5 to 5 s), output (-24 to 12 dB), profile (0 to 7), running.
+Settings apply in this order: --state, then --preset, then each --set.
+The output is written to a temporary file and renamed when complete; on any
+error nothing is written.
+)";
+}
+
+} // namespace spoolwane::render

@@ -1,0 +1,55 @@
+#pragma once
+
+// Command-line options of spoolwane-render. Parsing is a pure function (no
+// I/O, no exit) so it can be tested and fuzzed on its own; everything that
+// needs the processor or the file system is checked later by the renderer.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace spoolwane::render
+{
+
+// Hosts rarely go above a few thousand samples per block; 65536 leaves room
+// for offline hosts while keeping the buffer at a sane size.
+constexpr int kDefaultBlockSize = 512;
+constexpr int kMaxBlockSize = 65536;
+
+struct ParameterSetting
+{
+    std::string id;
+    std::string value; // plain units, or a choice name / on-off word
+};
+
+struct RenderOptions
+{
+    std::string inputPath;  // empty with --demo
+    std::string outputPath; // empty when nothing is rendered
+    bool demo = false;
+    bool floatOutput = false;
+    bool keepLatency = false;
+    bool listPresets = false;
+    bool showHelp = false;
+    int blockSize = kDefaultBlockSize;
+    std::vector<ParameterSetting> settings; // in command-line order
+    std::string presetName;
+    std::string statePath;
+    std::string saveStatePath;
+
+    bool rendersAudio() const noexcept { return ! outputPath.empty(); }
+};
+
+struct ParseResult
+{
+    std::optional<RenderOptions> options; // set on success
+    std::string error;                    // one line, set on failure
+};
+
+// `args` are the arguments after the program name.
+ParseResult parseRenderOptions (const std::vector<std::string>& args);
+ParseResult parseRenderOptions (int argc, const char* const* argv);
+
+std::string renderUsage();
+
+} // namespace spoolwane::render

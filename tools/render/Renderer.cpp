@@ -1,0 +1,268 @@
+#include "Renderer.h"
+
+#include "DemoSignal.h"
+#include "ProcessorSetup.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace spoolwane::render
+{
+
+namespace
+{
+
+constexpr int kOutputChannels = 2;
+constexpr int kIntegerBitDepth = 24;
+constexpr int kFloatBitDepth = 32; // JUCE writes 32-bit WAV as IEEE float
+
+// Where the audio comes from: a file reader or the built-in demo.
+struct InputSource
+{
+    int numChannels = 0;
+    double sampleRateHz = 0.0;
+    juce::int64 lengthSamples = 0;
+    std::string description;
+    // Fills channels [0, numChannels) of `dest` with `numSamples` samples from `start`.
+    std::function<void (juce::AudioBuffer<float>& dest, juce::int64 start, int numSamples)> read;
+};
+
+juce::File resolve (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+}
+
+// The path with every symbolic link and ".." resolved, so two spellings of the
+// same file compare equal. A file that does not exist yet resolves through its folder.
+std::string canonicalPath (const juce::File& file)
+{
+    if (char* real = realpath (file.getFullPathName().toRawUTF8(), nullptr))
+    {
+        std::string result (real);
+        std::free (real);
+        return result;
+    }
+    if (char* realParent = realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), nullptr))
+    {
+        std::string result = std::string (realParent) + "/" + file.getFileName().toStdString();
+        std::free (realParent);
+        return result;
+    }
+    return file.getFullPathName().toStdString();
+}
+
+// A target we may create or replace: its folder exists and it is not a folder itself.
+std::string checkWritableTarget (const juce::File& target, const char* what)
+{
+    const auto path = target.getFullPathName().toStdString();
+    if (target.isDirectory())
+        return std::string (what) + " is a folder: " + path;
+    if (! target.getParentDirectory().isDirectory())
+        return std::string (what) + " folder does not exist: " + target.getParentDirectory().getFullPathName().toStdString();
+    return {};
+}
+
+std::string openInput (const RenderOptions& options, juce::AudioFormatManager& formats,
+                       std::unique_ptr<juce::AudioFormatReader>& reader, InputSource& source)
+{
+    if (options.demo)
+    {
+        auto demo = std::make_shared<DemoSignal> (makeDemoSignal());
+        source.numChannels = 2;
+        source.sampleRateHz = demo->sampleRateHz;
+        source.lengthSamples = (juce::int64) demo->left.size();
+        source.description = "built-in demo";
+        source.read = [demo] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) {
+            dest.copyFrom (0, 0, demo->left.data() + start, n);
+            dest.copyFrom (1, 0, demo->right.data() + start, n);
+        };
+        return {};
+    }
+
+    const auto file = resolve (options.inputPath);
+    const auto path = file.getFullPathName().toStdString();
+    if (! file.existsAsFile())
+        return "input file not found: " + path;
+
+    reader.reset (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return "cannot read input file (not WAV, AIFF, FLAC or Ogg Vorbis, or damaged): " + path;
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        return "input has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported: " + path;
+    if (! (reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
+        return "input file has no valid sample rate or length: " + path;
+
+    auto* r = reader.get();
+    source.numChannels = (int) r->numChannels;
+    source.sampleRateHz = r->sampleRate;
+    source.lengthSamples = r->lengthInSamples;
+    source.description = path;
+    source.read = [r] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) {
+        r->read (&dest, 0, n, start, true, r->numChannels > 1);
+    };
+    return {};
+}
+
+// Writes the state to `target` through a temporary file.
+std::string writeState (juce::AudioProcessor& processor, const juce::File& target)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    juce::TemporaryFile temp (target);
+    if (! temp.getFile().replaceWithData (block.getData(), block.getSize()) || ! temp.overwriteTargetFileWithTemporary())
+        return "cannot write state file: " + target.getFullPathName().toStdString();
+    return {};
+}
+
+juce::String secondsText (juce::int64 samples, double sampleRateHz)
+{
+    return juce::String ((double) samples / sampleRateHz, 3) + " s";
+}
+
+} // namespace
+
+RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback& progress)
+{
+    RenderResult result;
+    const auto fail = [&result] (std::string message) {
+        result.error = std::move (message);
+        return result;
+    };
+
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    if (processor == nullptr)
+        return fail ("could not create the processor");
+
+    if (options.listPresets)
+    {
+        result.summary = describePresets (*processor);
+        return result;
+    }
+
+    // Every check comes before the first byte is written.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    InputSource source;
+    juce::File outputFile, stateFile;
+
+    if (options.rendersAudio())
+    {
+        if (auto error = openInput (options, formats, reader, source); ! error.empty())
+            return fail (error);
+        outputFile = resolve (options.outputPath);
+        if (auto error = checkWritableTarget (outputFile, "output"); ! error.empty())
+            return fail (error);
+        if (! options.demo && canonicalPath (outputFile) == canonicalPath (resolve (options.inputPath)))
+            return fail ("output would overwrite the input: " + outputFile.getFullPathName().toStdString());
+    }
+
+    if (! options.saveStatePath.empty())
+    {
+        stateFile = resolve (options.saveStatePath);
+        if (auto error = checkWritableTarget (stateFile, "state file"); ! error.empty())
+            return fail (error);
+        const auto statePath = canonicalPath (stateFile);
+        if ((options.rendersAudio() && statePath == canonicalPath (outputFile))
+            || (! options.inputPath.empty() && statePath == canonicalPath (resolve (options.inputPath)))
+            || (! options.statePath.empty() && statePath == canonicalPath (resolve (options.statePath))))
+            return fail ("--save-state must name a file of its own: " + stateFile.getFullPathName().toStdString());
+    }
+
+    if (auto error = configureProcessor (*processor, options); ! error.empty())
+        return fail (error);
+
+    if (! options.saveStatePath.empty())
+    {
+        if (auto error = writeState (*processor, stateFile); ! error.empty())
+            return fail (error);
+        result.summary += "Saved state to " + stateFile.getFullPathName().toStdString() + "\n";
+    }
+
+    if (! options.rendersAudio())
+        return result;
+
+    // A mono file is played into a mono-in/stereo-out layout, as a host would.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (source.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! processor->setBusesLayout (layout))
+        return fail ("the processor refuses a " + std::to_string (source.numChannels) + "-channel input");
+
+    const int blockSize = options.blockSize;
+    processor->setNonRealtime (true);
+    processor->setRateAndBufferSizeDetails (source.sampleRateHz, blockSize);
+    processor->prepareToPlay (source.sampleRateHz, blockSize);
+
+    const juce::int64 latency = juce::jmax (0, processor->getLatencySamples());
+    const double tailSeconds = processor->getTailLengthSeconds();
+    const juce::int64 tail = std::isfinite (tailSeconds) && tailSeconds > 0.0
+                                 ? (juce::int64) std::ceil (tailSeconds * source.sampleRateHz) : 0;
+    // Run long enough that the last input sample and the tail reach the output.
+    const juce::int64 totalSamples = source.lengthSamples + latency + tail;
+    const juce::int64 skip = options.keepLatency ? 0 : latency;
+
+    juce::TemporaryFile temp (outputFile);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+        if (! stream->openedOk())
+            return fail ("cannot create output file in " + outputFile.getParentDirectory().getFullPathName().toStdString());
+        const int bits = options.floatOutput ? kFloatBitDepth : kIntegerBitDepth;
+        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source.sampleRateHz, kOutputChannels,
+                                                              bits, {}, 0));
+        if (writer == nullptr)
+            return fail ("cannot write a WAV file at " + std::to_string ((int) source.sampleRateHz) + " Hz");
+        stream.release(); // the writer owns it now
+    }
+
+    juce::AudioBuffer<float> buffer (kOutputChannels, blockSize);
+    juce::MidiBuffer midi;
+    bool writeFailed = false;
+
+    for (juce::int64 pos = 0; pos < totalSamples && ! writeFailed; pos += blockSize)
+    {
+        const int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - pos);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), kOutputChannels, n);
+        block.clear();
+
+        const juce::int64 available = juce::jlimit ((juce::int64) 0, (juce::int64) n, source.lengthSamples - pos);
+        if (available > 0)
+            source.read (block, pos, (int) available);
+
+        midi.clear();
+        processor->processBlock (block, midi);
+
+        // Drop the latency at the start so the output lines up with the input.
+        const juce::int64 firstKept = juce::jmax (pos, skip);
+        if (firstKept < pos + n)
+            writeFailed = ! writer->writeFromAudioSampleBuffer (block, (int) (firstKept - pos), (int) (pos + n - firstKept));
+
+        if (progress)
+            progress ((double) (pos + n) / (double) totalSamples);
+    }
+
+    processor->releaseResources();
+    writer.reset(); // flushes and closes the temporary file
+
+    if (writeFailed || ! temp.overwriteTargetFileWithTemporary())
+        return fail ("cannot write output file: " + outputFile.getFullPathName().toStdString());
+
+    const juce::int64 written = totalSamples - skip;
+    juce::String summary;
+    summary << "Rendered " << source.description << " -> " << outputFile.getFullPathName() << " (" << kOutputChannels
+            << " ch, " << source.sampleRateHz << " Hz, " << (options.floatOutput ? "32-bit float" : "24-bit") << ", "
+            << secondsText (written, source.sampleRateHz) << ", latency " << latency << " samples "
+            << (options.keepLatency ? "kept" : "compensated") << ")\n";
+    result.summary += summary.toStdString();
+    return result;
+}
+
+} // namespace spoolwane::render

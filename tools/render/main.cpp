@@ -1,0 +1,90 @@
+// spoolwane-render: runs audio files through the Corvale Umberine processor,
+// exactly as a host would, and writes the result as a WAV file.
+
+#include "RenderOptions.h"
+#include "Renderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+
+// Only worth drawing when a person is watching and the job is not instant.
+class ProgressBar
+{
+public:
+    ProgressBar() : enabled (isatty (STDERR_FILENO) == 1), start (std::chrono::steady_clock::now()) {}
+
+    ~ProgressBar()
+    {
+        if (drawn)
+            std::fprintf (stderr, "\r%*s\r", kWidth + 10, "");
+    }
+
+    void update (double fraction)
+    {
+        if (! enabled)
+            return;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (! drawn && elapsed < kDelay)
+            return;
+        const int percent = (int) (fraction * 100.0);
+        if (drawn && percent == lastPercent)
+            return;
+        const int filled = (int) (fraction * kWidth);
+        std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", kWidth - filled,
+                      "", percent);
+        std::fflush (stderr);
+        drawn = true;
+        lastPercent = percent;
+    }
+
+private:
+    static constexpr int kWidth = 40;
+    static constexpr std::chrono::milliseconds kDelay { 400 };
+    bool enabled;
+    bool drawn = false;
+    int lastPercent = -1;
+    std::chrono::steady_clock::time_point start;
+};
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    using namespace spoolwane::render;
+
+    const auto parsed = parseRenderOptions (argc, argv);
+    if (! parsed.options)
+    {
+        std::cerr << "spoolwane-render: " << parsed.error << " (see --help)\n";
+        return 2;
+    }
+    if (parsed.options->showHelp)
+    {
+        std::cout << renderUsage();
+        return 0;
+    }
+
+    // Processors post work to the message thread; give them one.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    RenderResult result;
+    {
+        ProgressBar bar;
+        result = runRenderJob (*parsed.options, [&bar] (double fraction) { bar.update (fraction); });
+    }
+
+    if (! result.error.empty())
+    {
+        std::cerr << "spoolwane-render: " << result.error << "\n";
+        return 1;
+    }
+    std::cout << result.summary;
+    return 0;
+}
