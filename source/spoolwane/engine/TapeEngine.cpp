@@ -139,6 +139,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     muffleCoefficient = { { { muffleCoeff, muffleCoeff }, { muffleCoeff, muffleCoeff } } };
     noiseState = {};
     previousDriven = {};
+    previousAntiderivativeValid = {};
     crushPhase = 0.0;
     crushHeld = {};
 
@@ -241,12 +242,19 @@ void TapeEngine::startProfileSwitch (std::int32_t newProfile) noexcept
     crossfadePosition = 0.0f;
 }
 
-float TapeEngine::runEq (EqSlot& slot, int channel, float v) noexcept
+// Both channels section by section: the two recursions are independent, so
+// they overlap in the pipeline. Each section's input is rounded to float.
+void TapeEngine::runEq (EqSlot& slot, const float (&in)[2], float (&out)[2]) noexcept
 {
-    auto& memory = slot.memory[(std::size_t) channel];
+    float left = in[0], right = in[1];
     for (int j = 0; j < slot.set.sectionCount; ++j)
-        v = static_cast<float> (runBiquad (slot.set.sections[(std::size_t) j], memory[(std::size_t) j], v));
-    return v * slot.set.gain;
+    {
+        const auto& c = slot.set.sections[(std::size_t) j];
+        left = static_cast<float> (runBiquad (c, slot.memory[0][(std::size_t) j], left));
+        right = static_cast<float> (runBiquad (c, slot.memory[1][(std::size_t) j], right));
+    }
+    out[0] = left * slot.set.gain;
+    out[1] = right * slot.set.gain;
 }
 
 void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak) noexcept
@@ -380,8 +388,9 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         const float flutterSignal = 0.45f * std::sin (kTwoPiF * flutterPhase) + jitterValue * 1.6f * 0.9f;
 
         // 9. Positive modulation reads older tape.
-        float modulation = flutterSignal * (std::pow (flutterDepth, 1.4f) * b.flutterScaleSamples)
-                         + std::pow (wowDepth, 1.4f) * b.wowScaleSamples * wowSignal;
+        const float flutterPower = flutterDepthPower.get (flutterDepth, [] (float d) { return std::pow (d, 1.4f); });
+        const float wowPower = wowDepthPower.get (wowDepth, [] (float d) { return std::pow (d, 1.4f); });
+        float modulation = flutterSignal * (flutterPower * b.flutterScaleSamples) + wowPower * b.wowScaleSamples * wowSignal;
         modulation = std::max (modulation, b.modulationFloorSamples);
         lastModulation = modulation;
 
@@ -458,9 +467,15 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         buzzLevel += (b.buzzLevelTarget - buzzLevel) * S;
 
         // 10.6 Saturator make-up keeps the level roughly constant across drive.
-        const float makeup = 1.0f / std::sqrt (driveGain * std::tanh (driveGain));
+        const float makeup = makeupForDrive.get (driveGain, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
         const double bias = biasOffset;
-        const double tanhBias = std::tanh (bias);
+        const double tanhBias = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
+        if (bias != antiderivativeBias)
+        {
+            // Cached antiderivative values belong to the old bias.
+            previousAntiderivativeValid = {};
+            antiderivativeBias = bias;
+        }
 
         // 10.7 Buzz: decaying spikes at the NTSC field rate.
         buzzPhase += 59.94f / sampleRate;
@@ -483,78 +498,104 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
             }
         }
 
-        // 11. Channels.
-        float wet[2];
+        // 11. Channels, stage by stage for both at once (they share nothing but
+        // the random sequence, whose hiss draws keep their left-then-right order).
+        const std::size_t tapeIndex = static_cast<std::size_t> (writeCount & tapeMask);
+        const double readPoint = readPosition - static_cast<double> (modulation);
+        const double oldReadPoint = oldReadPosition - static_cast<double> (modulation);
+        const double skipOffset = skipOffsetSamples;
+        float v[2];
         for (int ch = 0; ch < 2; ++ch)
         {
             const float x = sanitiseInput (io[ch][n]);
-            auto& tape = tapeLines[(std::size_t) ch];
-            tape[(std::size_t) (writeCount & tapeMask)] = x;
-            auto& dry = dryLines[(std::size_t) ch];
-            dry[dryWriteIndex[(std::size_t) ch]] = x;
-            dryWriteIndex[(std::size_t) ch] = (dryWriteIndex[(std::size_t) ch] + 1) & dryMask;
+            float* const line = tapeLines[(std::size_t) ch].data();
+            line[tapeIndex] = x;
+            auto& writeIndex = dryWriteIndex[(std::size_t) ch];
+            dryLines[(std::size_t) ch][writeIndex] = x;
+            writeIndex = (writeIndex + 1) & dryMask;
 
-            const float* line = tape.data();
-            const double p = readPosition - static_cast<double> (modulation);
-            float y = readTape (line, tapeMask, p);
+            float y = readTape (line, tapeMask, readPoint);
             if (skipAmount > 0.0f)
-                y += (readTape (line, tapeMask, p - static_cast<double> (skipOffsetSamples)) - y) * skipAmount;
+                y += (readTape (line, tapeMask, readPoint - skipOffset) - y) * skipAmount;
             if (resyncAmount > 0.0f)
             {
-                const double oldP = oldReadPosition - static_cast<double> (modulation);
-                float z = readTape (line, tapeMask, oldP);
+                float z = readTape (line, tapeMask, oldReadPoint);
                 if (skipAmount > 0.0f)
-                    z += (readTape (line, tapeMask, oldP - static_cast<double> (skipOffsetSamples)) - z) * skipAmount;
+                    z += (readTape (line, tapeMask, oldReadPoint - skipOffset) - z) * skipAmount;
                 y += (z - y) * resyncAmount;
             }
-            y *= motorFade;
+            v[ch] = y * motorFade;
+        }
 
-            // Pre-emphasis, drive.
-            double v = runBiquad (preEmphasis, preEmphasisMemory[(std::size_t) ch], y);
-            const float driven = static_cast<float> (v) * driveGain;
+        // Pre-emphasis and drive.
+        double driven[2];
+        for (int ch = 0; ch < 2; ++ch)
+            driven[ch] = static_cast<float> (runBiquad (preEmphasis, preEmphasisMemory[(std::size_t) ch], v[ch])) * driveGain;
 
-            // Biased tanh with first-order antiderivative anti-aliasing.
-            const double xd = driven;
+        // Biased tanh with first-order antiderivative anti-aliasing. The
+        // antiderivative at the previous input is the one computed a frame ago.
+        double saturated[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double xd = driven[ch];
             const double pd = previousDriven[(std::size_t) ch];
             if (std::fabs (xd - pd) > 1.0e-5)
-                v = (saturatorAntiderivative (xd, bias, tanhBias) - saturatorAntiderivative (pd, bias, tanhBias)) / (xd - pd);
+            {
+                const double fx = saturatorAntiderivative (xd, bias, tanhBias);
+                const double fp = previousAntiderivativeValid[(std::size_t) ch] ? previousAntiderivative[(std::size_t) ch]
+                                                                                : saturatorAntiderivative (pd, bias, tanhBias);
+                saturated[ch] = (fx - fp) / (xd - pd);
+                previousAntiderivative[(std::size_t) ch] = fx;
+                previousAntiderivativeValid[(std::size_t) ch] = true;
+            }
             else
-                v = std::tanh ((xd + pd) / 2.0 + bias) - tanhBias;
+            {
+                saturated[ch] = std::tanh ((xd + pd) / 2.0 + bias) - tanhBias;
+                previousAntiderivativeValid[(std::size_t) ch] = false;
+            }
             previousDriven[(std::size_t) ch] = xd;
+        }
 
-            float w = static_cast<float> (v) * makeup;
+        // Make-up, de-emphasis, DC blocker (bias makes the saturator asymmetric).
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float w = static_cast<float> (saturated[ch]) * makeup;
             w = static_cast<float> (runBiquad (deEmphasis, deEmphasisMemory[(std::size_t) ch], w));
-
-            // DC blocker: bias makes the saturator asymmetric.
             dcState[(std::size_t) ch] += (w - dcState[(std::size_t) ch]) * dcCoefficient[(std::size_t) ch];
-            w -= dcState[(std::size_t) ch];
+            v[ch] = w - dcState[(std::size_t) ch];
+        }
 
-            // Hiss and buzz.
+        // Hiss and buzz, faded with the motor.
+        const float buzz = buzzLevel * 0.6f * buzzPulse;
+        for (int ch = 0; ch < 2; ++ch)
+        {
             const float white = random.nextBipolar();
             noiseState[(std::size_t) ch] += (white - noiseState[(std::size_t) ch]) * hissCoefficient;
-            w += (buzzLevel * 0.6f * buzzPulse + noiseState[(std::size_t) ch] * hissLevel) * noiseLevel * motorFade;
+            v[ch] += (buzz + noiseState[(std::size_t) ch] * hissLevel) * noiseLevel * motorFade;
+        }
 
-            // Machine EQ, crossfaded while a profile switch runs.
-            auto& activeEq = eqSlots[(std::size_t) activeSlot];
-            const float activeOut = runEq (activeEq, ch, w);
-            if (crossfading)
-            {
-                const float idleOut = runEq (eqSlots[(std::size_t) (1 - activeSlot)], ch, w);
-                w = activeOut + (idleOut - activeOut) * crossfadePosition;
-            }
-            else
-            {
-                w = activeOut;
-            }
+        // Machine EQ, crossfaded while a profile switch runs.
+        float eqOut[2];
+        runEq (eqSlots[(std::size_t) activeSlot], v, eqOut);
+        if (crossfading)
+        {
+            float idleOut[2];
+            runEq (eqSlots[(std::size_t) (1 - activeSlot)], v, idleOut);
+            for (int ch = 0; ch < 2; ++ch)
+                eqOut[ch] = eqOut[ch] + (idleOut[ch] - eqOut[ch]) * crossfadePosition;
+        }
 
-            // Dropout: dull and duck.
+        // Dropout (dull and duck) and crusher.
+        float wet[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float w = eqOut[ch];
             const float dj = std::min (dropoutDepth * (ch == 0 ? 1.0f : rightDropoutScale), 1.0f);
             auto& lp = muffleState[(std::size_t) ch];
             lp[0] += (w - lp[0]) * muffleCoefficient[(std::size_t) ch][0];
             lp[1] += (lp[0] - lp[1]) * muffleCoefficient[(std::size_t) ch][1];
             w = (w + std::min (1.4f * dj, 1.0f) * (lp[1] - w)) * (1.0f - dj);
 
-            // Crusher.
             if (b.crushAmount > 0.0f)
             {
                 if (crushTakesSample)

@@ -11,6 +11,7 @@
 #include "Biquad.h"
 #include "DriftNoise.h"
 #include "MachineProfiles.h"
+#include "Memo.h"
 #include "XorShiftRandom.h"
 
 #include <array>
@@ -115,7 +116,7 @@ private:
     Settings sanitiseSettings (const Settings& raw) noexcept;
     void startProfileSwitch (std::int32_t newProfile) noexcept;
     BlockValues computeBlockValues (const Settings& s) const noexcept;
-    float runEq (EqSlot& slot, int channel, float v) noexcept;
+    void runEq (EqSlot& slot, const float (&in)[2], float (&out)[2]) noexcept;
     void publish (bool hadFrames, float lastModulation, float blockPeak) noexcept;
 
     //==============================================================================
@@ -165,6 +166,10 @@ private:
     std::array<BiquadMemory, 2> preEmphasisMemory {};
     std::array<BiquadMemory, 2> deEmphasisMemory {};
     std::array<double, 2> previousDriven {};
+    // The antiderivative at the previous input, reused while the bias holds.
+    std::array<double, 2> previousAntiderivative {};
+    std::array<bool, 2> previousAntiderivativeValid {};
+    double antiderivativeBias = 0.0;
 
     // DC blocker.
     std::array<float, 2> dcState {};
@@ -223,6 +228,12 @@ private:
     float outputGain = 1.0f;
 
     XorShiftRandom random;
+
+    // Derived values of smoothed controls, recomputed only when they move.
+    Memo<float> wowDepthPower;
+    Memo<float> flutterDepthPower;
+    Memo<float> makeupForDrive;
+    Memo<double> tanhOfBias;
 
     // The last finite value of every setting, used in place of a non-finite one.
     Settings lastGoodSettings;

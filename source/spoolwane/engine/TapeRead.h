@@ -13,7 +13,11 @@ namespace spoolwane
 // the mask like any other. line has mask + 1 samples, a power of two.
 inline float readTape (const float* line, std::int64_t mask, double positionSamples) noexcept
 {
-    const auto i = static_cast<std::int64_t> (std::floor (positionSamples));
+    // floor() without a library call on baseline x86-64; exact for any position
+    // a tape can reach.
+    auto i = static_cast<std::int64_t> (positionSamples);
+    if (static_cast<double> (i) > positionSamples)
+        --i;
     const auto t = static_cast<float> (positionSamples - static_cast<double> (i));
     const float p0 = line[(i - 1) & mask];
     const float p1 = line[i & mask];
