@@ -1,0 +1,163 @@
+#pragma once
+
+// What must hold after the processor is handed arbitrary bytes as host state
+// or as a user preset file. Shared by the fuzz targets (which abort on a
+// violation so libFuzzer keeps the input) and by the regression tests that
+// replay every saved input in the ordinary build.
+//
+// Each check returns an empty string when everything holds, otherwise a
+// description of the first violation.
+
+#include <spoolwane/Spoolwane.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <string>
+
+namespace fuzzing
+{
+
+struct Observation
+{
+    juce::MemoryBlock state;
+    bool canUndo = false;
+    bool canRedo = false;
+};
+
+inline Observation observe (spoolwane::Spoolwane& p)
+{
+    Observation o;
+    p.getStateInformation (o.state);
+    o.canUndo = p.canUndo();
+    o.canRedo = p.canRedo();
+    return o;
+}
+
+inline std::string compareUnchanged (const Observation& before, const Observation& after)
+{
+    if (before.state != after.state)
+        return "state changed:\n  before: " + before.state.toString().toStdString()
+               + "\n  after:  " + after.state.toString().toStdString();
+    if (before.canUndo != after.canUndo || before.canRedo != after.canRedo)
+        return "undo history changed";
+    return {};
+}
+
+// Every parameter holds a finite, legal value, and so does what the engine
+// reads; Vary amounts and rate are in range.
+inline std::string checkSane (spoolwane::Spoolwane& p)
+{
+    const auto& params = p.getParameters();
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        if (ranged == nullptr)
+            continue;
+
+        const auto id = ranged->getParameterID();
+        const float normalised = ranged->getValue();
+        if (! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f)
+            return "parameter " + id.toStdString() + " has normalised value " + std::to_string (normalised);
+
+        const auto& range = ranged->getNormalisableRange();
+        if (const auto* effective = p.getValuePointer (id.toRawUTF8()))
+        {
+            const float v = effective->load();
+            if (! std::isfinite (v) || v < range.start || v > range.end)
+                return "parameter " + id.toStdString() + " reads as " + std::to_string (v);
+        }
+
+        const float amount = p.getVaryAmount (i);
+        if (! std::isfinite (amount) || amount < 0.0f || amount > 0.5f)
+            return "parameter " + id.toStdString() + " has Vary amount " + std::to_string (amount);
+    }
+
+    const int rate = p.getVaryRate();
+    if (rate < 0 || rate > 16)
+        return "Vary rate " + std::to_string (rate);
+
+    return {};
+}
+
+// Processes a short block and checks the sound is finite.
+inline std::string checkProcesses (spoolwane::Spoolwane& p, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * static_cast<float> (i + 7 * ch)));
+
+    p.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return "non-finite output after the input";
+    return {};
+}
+
+// Host state: anything that is not JUCE's binary XML wrapper around a
+// "PARAMS" element changes nothing at all; anything else leaves a sane
+// processor that can still randomize and process.
+inline std::string checkStateInput (spoolwane::Spoolwane& p, const void* data, int size,
+                                    juce::AudioBuffer<float>& buffer)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+    const bool valid = xml != nullptr && xml->hasTagName ("PARAMS");
+
+    const auto before = observe (p);
+    p.setStateInformation (data, size);
+
+    if (! valid)
+    {
+        const auto after = observe (p);
+        if (auto problem = compareUnchanged (before, after); ! problem.empty())
+            return "invalid state block: " + problem;
+        return {};
+    }
+
+    if (auto problem = checkSane (p); ! problem.empty())
+        return "after restore: " + problem;
+    if (auto problem = checkProcesses (p, buffer); ! problem.empty())
+        return "after restore: " + problem;
+
+    p.randomize();
+    if (auto problem = checkSane (p); ! problem.empty())
+        return "after randomize: " + problem;
+    return {};
+}
+
+// User preset file: one that does not parse as XML changes nothing and
+// reports failure; one that parses loads, keeps the random amount, and leaves
+// a sane processor.
+inline std::string checkPresetFile (spoolwane::Spoolwane& p, const juce::File& file,
+                                    juce::AudioBuffer<float>& buffer)
+{
+    const bool valid = juce::parseXML (file) != nullptr;
+    const float randomAmount = p.getRandomAmount();
+
+    const auto before = observe (p);
+    const bool loaded = p.loadUserPreset (file);
+
+    if (! valid)
+    {
+        if (loaded)
+            return "an unparsable preset file was reported as loaded";
+        if (auto problem = compareUnchanged (before, observe (p)); ! problem.empty())
+            return "unparsable preset file: " + problem;
+        return {};
+    }
+
+    if (! loaded)
+        return "a parsable preset file was not loaded";
+    if (p.getRandomAmount() != randomAmount && ! (std::isnan (randomAmount) && std::isnan (p.getRandomAmount())))
+        return "loading a preset changed the random amount";
+    if (auto problem = checkSane (p); ! problem.empty())
+        return "after preset load: " + problem;
+    if (auto problem = checkProcesses (p, buffer); ! problem.empty())
+        return "after preset load: " + problem;
+    return {};
+}
+
+} // namespace fuzzing
