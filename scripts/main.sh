@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# One command from a fresh Debian machine to a playable plug-in: installs the
+# dependencies, builds everything in Release, installs the VST3 and LV2
+# plug-ins and the renderer for the current user, and renders the built-in
+# demo through the effect.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${SPOOLWANE_BUILD_DIR:-$root/build}"
+artefacts="$build_dir/source/Spoolwane_artefacts/Release"
+product="Corvale Umberine"
+
+vst3_dir="$HOME/.vst3"
+lv2_dir="$HOME/.lv2"
+bin_dir="$HOME/.local/bin"
+demo_wav="$build_dir/spoolwane-demo.wav"
+
+"$root/scripts/install-deps.sh"
+SPOOLWANE_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+
+# Replace whole bundles so no file of an older build lingers inside them.
+install_bundle() {
+  local source="$1" target_dir="$2"
+  mkdir -p "$target_dir"
+  rm -rf "$target_dir/$(basename "$source")"
+  cp -R "$source" "$target_dir/"
+}
+
+install_bundle "$artefacts/VST3/$product.vst3" "$vst3_dir"
+install_bundle "$artefacts/LV2/$product.lv2" "$lv2_dir"
+mkdir -p "$bin_dir"
+install -m 755 "$build_dir/tools/render/spoolwane-render" "$bin_dir/spoolwane-render"
+
+"$bin_dir/spoolwane-render" --demo "$demo_wav"
+
+cat <<SUMMARY
+
+Spoolwane is built and installed:
+  VST3 plug-in  $vst3_dir/$product.vst3
+  LV2 plug-in   $lv2_dir/$product.lv2
+  Standalone    $artefacts/Standalone/$product
+  Renderer      $bin_dir/spoolwane-render
+  Demo render   $demo_wav
+  Build tree    $build_dir
+SUMMARY
+
+case ":$PATH:" in
+  *":$bin_dir:"*) ;;
+  *) echo "Note: $bin_dir is not on PATH; add it to run spoolwane-render by name." ;;
+esac
