@@ -2,6 +2,7 @@
 
 #include "OnePole.h"
 #include "SampleGuard.h"
+#include "StereoBiquad.h"
 #include "TapeRead.h"
 
 #include <algorithm>
@@ -242,21 +243,6 @@ void TapeEngine::startProfileSwitch (std::int32_t newProfile) noexcept
     crossfadePosition = 0.0f;
 }
 
-// Both channels section by section: the two recursions are independent, so
-// they overlap in the pipeline. Each section's input is rounded to float.
-void TapeEngine::runEq (EqSlot& slot, const float (&in)[2], float (&out)[2]) noexcept
-{
-    float left = in[0], right = in[1];
-    for (int j = 0; j < slot.set.sectionCount; ++j)
-    {
-        const auto& c = slot.set.sections[(std::size_t) j];
-        left = static_cast<float> (runBiquad (c, slot.memory[0][(std::size_t) j], left));
-        right = static_cast<float> (runBiquad (c, slot.memory[1][(std::size_t) j], right));
-    }
-    out[0] = left * slot.set.gain;
-    out[1] = right * slot.set.gain;
-}
-
 void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak) noexcept
 {
     publishedSpeed.store (static_cast<float> (motorSpeed), std::memory_order_relaxed);
@@ -267,50 +253,12 @@ void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak)
 }
 
 //==============================================================================
-void TapeEngine::process (float* left, float* right, int numSamples, const Settings& rawSettings) noexcept
+// Frame steps 1 to 10 and 12 for `frames` frames, into `controls`.
+void TapeEngine::runControls (const Settings& s, const BlockValues& b, int frames, float& lastModulation,
+                              float& blockPeak) noexcept
 {
-    if (tapeLines[0].empty()) // not prepared: nothing to play back from
-    {
-        publish (false, 0.0f, 0.0f);
-        return;
-    }
-
-    const Settings s = sanitiseSettings (rawSettings);
-
-    // Block start 1: motor latch. The new glide starts at the point of its curve
-    // that has the current speed, so a reversal continues without a jump.
-    if (s.running != runningLatch)
-    {
-        runningLatch = s.running;
-        if (runningLatch && motorSpeed < 1.0)
-        {
-            rampDirection = 1;
-            rampPhase = -std::log (1.0 - kGlideSpan * motorSpeed) / kGlideConstants;
-        }
-        else if (! runningLatch && motorSpeed > 0.0)
-        {
-            rampDirection = -1;
-            rampPhase = -std::log (kGlideFloor + kGlideSpan * motorSpeed) / kGlideConstants;
-        }
-    }
-
-    // 2.
-    const float glideSeconds = limit (s.time, 0.5f, 5.0f);
-    rampStep = 1.0 / (static_cast<double> (glideSeconds) * static_cast<double> (sampleRate));
-
-    // 3. A switch requested during a crossfade waits for it to end.
-    const std::int32_t requestedProfile = clampProfileIndex (s.profile);
-    if (! crossfading && requestedProfile != currentProfile)
-        startProfileSwitch (requestedProfile);
-
-    // 4. and 5.
-    const BlockValues b = computeBlockValues (s);
-
-    float* const io[2] = { left, right };
-    float lastModulation = 0.0f;
-    float blockPeak = 0.0f;
-
-    for (int n = 0; n < numSamples; ++n)
+    auto& c = controls;
+    for (int i = 0; i < frames; ++i)
     {
         // 1. Motor speed.
         if (rampDirection != 0)
@@ -329,7 +277,7 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         }
 
         // 2. Read position.
-        const double nominal = static_cast<double> (writeCount - baseDelaySamples);
+        const double nominal = static_cast<double> (writeCount + i - baseDelaySamples);
         if (! runningLatch && motorSpeed <= 0.0)
         {
             readPosition = nominal;
@@ -393,6 +341,10 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         float modulation = flutterSignal * (flutterPower * b.flutterScaleSamples) + wowPower * b.wowScaleSamples * wowSignal;
         modulation = std::max (modulation, b.modulationFloorSamples);
         lastModulation = modulation;
+        c.readPoint[i] = readPosition - static_cast<double> (modulation);
+        c.oldReadPoint[i] = oldReadPosition - static_cast<double> (modulation);
+        c.resyncAmount[i] = resyncAmount;
+        c.motorFade[i] = motorFade;
 
         // 10.1 Dropout trigger.
         if (b.dropoutChance > 0.0f)
@@ -454,6 +406,9 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
             }
         }
 
+        c.skipAmount[i] = skipAmount;
+        c.skipOffset[i] = skipOffsetSamples;
+
         // 10.5 Control smoothing.
         const float S = controlCoefficient;
         driveGain += (b.driveTarget - driveGain) * S;
@@ -468,14 +423,10 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
 
         // 10.6 Saturator make-up keeps the level roughly constant across drive.
         const float makeup = makeupForDrive.get (driveGain, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
-        const double bias = biasOffset;
-        const double tanhBias = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
-        if (bias != antiderivativeBias)
-        {
-            // Cached antiderivative values belong to the old bias.
-            previousAntiderivativeValid = {};
-            antiderivativeBias = bias;
-        }
+        c.driveGain[i] = driveGain;
+        c.makeup[i] = makeup;
+        c.bias[i] = biasOffset;
+        c.tanhBias[i] = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
 
         // 10.7 Buzz: decaying spikes at the NTSC field rate.
         buzzPhase += 59.94f / sampleRate;
@@ -486,127 +437,39 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         }
         buzzPulse *= buzzDecay;
 
+        // Hiss: signal-independent, so its filter runs here with the draws.
+        const float buzz = buzzLevel * 0.6f * buzzPulse;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float white = random.nextBipolar();
+            noiseState[(std::size_t) ch] += (white - noiseState[(std::size_t) ch]) * hissCoefficient;
+            c.hiss[ch][i] = (buzz + noiseState[(std::size_t) ch] * hissLevel) * noiseLevel * motorFade;
+        }
+
+        // Dropout amounts per channel, the right one scaled.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float dj = std::min (dropoutDepth * (ch == 0 ? 1.0f : rightDropoutScale), 1.0f);
+            c.dullAmount[ch][i] = std::min (1.4f * dj, 1.0f);
+            c.duckGain[ch][i] = 1.0f - dj;
+        }
+
         // 10.8 Crush clock.
-        bool crushTakesSample = false;
+        c.crushTakesSample[i] = false;
         if (b.crushAmount > 0.0f)
         {
             crushPhase += b.crushStep;
             if (crushPhase >= 1.0)
             {
                 crushPhase -= std::floor (crushPhase);
-                crushTakesSample = true;
+                c.crushTakesSample[i] = true;
             }
         }
 
-        // 11. Channels, stage by stage for both at once (they share nothing but
-        // the random sequence, whose hiss draws keep their left-then-right order).
-        const std::size_t tapeIndex = static_cast<std::size_t> (writeCount & tapeMask);
-        const double readPoint = readPosition - static_cast<double> (modulation);
-        const double oldReadPoint = oldReadPosition - static_cast<double> (modulation);
-        const double skipOffset = skipOffsetSamples;
-        float v[2];
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const float x = sanitiseInput (io[ch][n]);
-            float* const line = tapeLines[(std::size_t) ch].data();
-            line[tapeIndex] = x;
-            auto& writeIndex = dryWriteIndex[(std::size_t) ch];
-            dryLines[(std::size_t) ch][writeIndex] = x;
-            writeIndex = (writeIndex + 1) & dryMask;
-
-            float y = readTape (line, tapeMask, readPoint);
-            if (skipAmount > 0.0f)
-                y += (readTape (line, tapeMask, readPoint - skipOffset) - y) * skipAmount;
-            if (resyncAmount > 0.0f)
-            {
-                float z = readTape (line, tapeMask, oldReadPoint);
-                if (skipAmount > 0.0f)
-                    z += (readTape (line, tapeMask, oldReadPoint - skipOffset) - z) * skipAmount;
-                y += (z - y) * resyncAmount;
-            }
-            v[ch] = y * motorFade;
-        }
-
-        // Pre-emphasis and drive.
-        double driven[2];
-        for (int ch = 0; ch < 2; ++ch)
-            driven[ch] = static_cast<float> (runBiquad (preEmphasis, preEmphasisMemory[(std::size_t) ch], v[ch])) * driveGain;
-
-        // Biased tanh with first-order antiderivative anti-aliasing. The
-        // antiderivative at the previous input is the one computed a frame ago.
-        double saturated[2];
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const double xd = driven[ch];
-            const double pd = previousDriven[(std::size_t) ch];
-            if (std::fabs (xd - pd) > 1.0e-5)
-            {
-                const double fx = saturatorAntiderivative (xd, bias, tanhBias);
-                const double fp = previousAntiderivativeValid[(std::size_t) ch] ? previousAntiderivative[(std::size_t) ch]
-                                                                                : saturatorAntiderivative (pd, bias, tanhBias);
-                saturated[ch] = (fx - fp) / (xd - pd);
-                previousAntiderivative[(std::size_t) ch] = fx;
-                previousAntiderivativeValid[(std::size_t) ch] = true;
-            }
-            else
-            {
-                saturated[ch] = std::tanh ((xd + pd) / 2.0 + bias) - tanhBias;
-                previousAntiderivativeValid[(std::size_t) ch] = false;
-            }
-            previousDriven[(std::size_t) ch] = xd;
-        }
-
-        // Make-up, de-emphasis, DC blocker (bias makes the saturator asymmetric).
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            float w = static_cast<float> (saturated[ch]) * makeup;
-            w = static_cast<float> (runBiquad (deEmphasis, deEmphasisMemory[(std::size_t) ch], w));
-            dcState[(std::size_t) ch] += (w - dcState[(std::size_t) ch]) * dcCoefficient[(std::size_t) ch];
-            v[ch] = w - dcState[(std::size_t) ch];
-        }
-
-        // Hiss and buzz, faded with the motor.
-        const float buzz = buzzLevel * 0.6f * buzzPulse;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const float white = random.nextBipolar();
-            noiseState[(std::size_t) ch] += (white - noiseState[(std::size_t) ch]) * hissCoefficient;
-            v[ch] += (buzz + noiseState[(std::size_t) ch] * hissLevel) * noiseLevel * motorFade;
-        }
-
-        // Machine EQ, crossfaded while a profile switch runs.
-        float eqOut[2];
-        runEq (eqSlots[(std::size_t) activeSlot], v, eqOut);
-        if (crossfading)
-        {
-            float idleOut[2];
-            runEq (eqSlots[(std::size_t) (1 - activeSlot)], v, idleOut);
-            for (int ch = 0; ch < 2; ++ch)
-                eqOut[ch] = eqOut[ch] + (idleOut[ch] - eqOut[ch]) * crossfadePosition;
-        }
-
-        // Dropout (dull and duck) and crusher.
-        float wet[2];
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            float w = eqOut[ch];
-            const float dj = std::min (dropoutDepth * (ch == 0 ? 1.0f : rightDropoutScale), 1.0f);
-            auto& lp = muffleState[(std::size_t) ch];
-            lp[0] += (w - lp[0]) * muffleCoefficient[(std::size_t) ch][0];
-            lp[1] += (lp[0] - lp[1]) * muffleCoefficient[(std::size_t) ch][1];
-            w = (w + std::min (1.4f * dj, 1.0f) * (lp[1] - w)) * (1.0f - dj);
-
-            if (b.crushAmount > 0.0f)
-            {
-                if (crushTakesSample)
-                    crushHeld[(std::size_t) ch] = std::round (w * b.crushLevels) / b.crushLevels;
-                w = crushHeld[(std::size_t) ch];
-            }
-            wet[ch] = w;
-        }
-
-        // 12.
-        ++writeCount;
+        // 12. (the write count advances in the audio pass) Profile crossfade.
+        c.activeSlot[i] = static_cast<std::int8_t> (activeSlot);
+        c.crossfading[i] = crossfading;
+        c.crossfadePosition[i] = crossfadePosition;
         if (crossfading)
         {
             crossfadePosition += crossfadeStep;
@@ -617,13 +480,267 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
             }
         }
 
-        // 13. Output stage; the dry path is never narrowed.
-        const float mid = 0.5f * (wet[0] + wet[1]);
-        const float side = 0.5f * (wet[0] - wet[1]) * width;
-        const float dryL = dryLines[0][(dryWriteIndex[0] - (std::uint32_t) baseDelaySamples - 1u) & dryMask];
-        const float dryR = dryLines[1][(dryWriteIndex[1] - (std::uint32_t) baseDelaySamples - 1u) & dryMask];
-        left[n] = ((mid + side - dryL) * mix + dryL) * outputGain;
-        right[n] = ((mid - side - dryR) * mix + dryR) * outputGain;
+        c.width[i] = width;
+        c.mix[i] = mix;
+        c.outputGain[i] = outputGain;
+
+    }
+}
+
+//==============================================================================
+// Frame steps 11 to 13 for `frames` frames, from `controls`. Each stage runs
+// over the whole chunk for both channels before the next: the stages' own
+// recursions are short, so consecutive frames (and the two channels) overlap
+// in the pipeline instead of waiting on one long chain per frame.
+void TapeEngine::runAudio (float* left, float* right, int frames, const BlockValues& b) noexcept
+{
+    const auto& c = controls;
+    float* const io[2] = { left, right };
+    float v[2][kChunkFrames];
+    float dry[2][kChunkFrames];
+
+    // Record, play back (with the skip and re-sync taps) and keep the dry input.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* const line = tapeLines[(std::size_t) ch].data();
+        float* const dryLine = dryLines[(std::size_t) ch].data();
+        std::uint32_t writeIndex = dryWriteIndex[(std::size_t) ch];
+        for (int i = 0; i < frames; ++i)
+        {
+            const float x = sanitiseInput (io[ch][i]);
+            line[(writeCount + i) & tapeMask] = x;
+            dryLine[writeIndex] = x;
+            writeIndex = (writeIndex + 1) & dryMask;
+            dry[ch][i] = dryLine[(writeIndex - (std::uint32_t) baseDelaySamples - 1u) & dryMask];
+
+            const float skip = c.skipAmount[i];
+            const double readPoint = c.readPoint[i];
+            float y = readTape (line, tapeMask, readPoint);
+            if (skip > 0.0f)
+                y += (readTape (line, tapeMask, readPoint - static_cast<double> (c.skipOffset[i])) - y) * skip;
+            if (c.resyncAmount[i] > 0.0f)
+            {
+                const double oldReadPoint = c.oldReadPoint[i];
+                float z = readTape (line, tapeMask, oldReadPoint);
+                if (skip > 0.0f)
+                    z += (readTape (line, tapeMask, oldReadPoint - static_cast<double> (c.skipOffset[i])) - z) * skip;
+                y += (z - y) * c.resyncAmount[i];
+            }
+            v[ch][i] = y * c.motorFade[i];
+        }
+        dryWriteIndex[(std::size_t) ch] = writeIndex;
+    }
+
+    // Pre-emphasis and drive.
+    double driven[2][kChunkFrames];
+    {
+        const StereoBiquadCoeffs coeffs (preEmphasis);
+        StereoBiquadMemory memory;
+        memory.load (preEmphasisMemory[0], preEmphasisMemory[1]);
+        for (int i = 0; i < frames; ++i)
+        {
+            const StereoDouble y = runStereoBiquad (coeffs, memory, makeStereo (v[0][i], v[1][i]));
+            driven[0][i] = static_cast<float> (leftOf (y)) * c.driveGain[i];
+            driven[1][i] = static_cast<float> (rightOf (y)) * c.driveGain[i];
+        }
+        memory.store (preEmphasisMemory[0], preEmphasisMemory[1]);
+    }
+
+    // Biased tanh with first-order antiderivative anti-aliasing. The
+    // antiderivative at the previous input is the one computed a frame ago, as
+    // long as the bias has not moved since.
+    double saturated[2][kChunkFrames];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double previous = previousDriven[(std::size_t) ch];
+        double previousF = previousAntiderivative[(std::size_t) ch];
+        bool previousFValid = previousAntiderivativeValid[(std::size_t) ch] && c.bias[0] == antiderivativeBias;
+        for (int i = 0; i < frames; ++i)
+        {
+            const double bias = c.bias[i];
+            const double tanhBias = c.tanhBias[i];
+            if (i > 0 && bias != c.bias[i - 1])
+                previousFValid = false;
+            const double xd = driven[ch][i];
+            if (std::fabs (xd - previous) > 1.0e-5)
+            {
+                const double fx = saturatorAntiderivative (xd, bias, tanhBias);
+                const double fp = previousFValid ? previousF : saturatorAntiderivative (previous, bias, tanhBias);
+                saturated[ch][i] = (fx - fp) / (xd - previous);
+                previousF = fx;
+                previousFValid = true;
+            }
+            else
+            {
+                saturated[ch][i] = std::tanh ((xd + previous) / 2.0 + bias) - tanhBias;
+                previousFValid = false;
+            }
+            previous = xd;
+        }
+        previousDriven[(std::size_t) ch] = previous;
+        previousAntiderivative[(std::size_t) ch] = previousF;
+        previousAntiderivativeValid[(std::size_t) ch] = previousFValid;
+    }
+    antiderivativeBias = c.bias[frames - 1];
+
+    // Make-up, de-emphasis, DC blocker (bias makes the saturator asymmetric),
+    // then hiss and buzz.
+    {
+        const StereoBiquadCoeffs coeffs (deEmphasis);
+        StereoBiquadMemory memory;
+        memory.load (deEmphasisMemory[0], deEmphasisMemory[1]);
+        float stateL = dcState[0], stateR = dcState[1];
+        const float coefficientL = dcCoefficient[0], coefficientR = dcCoefficient[1];
+        for (int i = 0; i < frames; ++i)
+        {
+            const float inL = static_cast<float> (saturated[0][i]) * c.makeup[i];
+            const float inR = static_cast<float> (saturated[1][i]) * c.makeup[i];
+            const StereoDouble y = runStereoBiquad (coeffs, memory, makeStereo (inL, inR));
+            const auto wL = static_cast<float> (leftOf (y));
+            const auto wR = static_cast<float> (rightOf (y));
+            stateL += (wL - stateL) * coefficientL;
+            stateR += (wR - stateR) * coefficientR;
+            v[0][i] = (wL - stateL) + c.hiss[0][i];
+            v[1][i] = (wR - stateR) + c.hiss[1][i];
+        }
+        memory.store (deEmphasisMemory[0], deEmphasisMemory[1]);
+        dcState = { stateL, stateR };
+    }
+
+    // Machine EQ. A slot runs on the frames where it is active or fading in;
+    // while a profile crossfade runs both do, on the same input.
+    float slotOut[2][2][kChunkFrames];
+    for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
+    {
+        bool runs[kChunkFrames];
+        bool any = false;
+        for (int i = 0; i < frames; ++i)
+        {
+            runs[i] = c.activeSlot[i] == slotIndex || c.crossfading[i];
+            any = any || runs[i];
+        }
+        if (! any)
+            continue;
+
+        auto& slot = eqSlots[(std::size_t) slotIndex];
+        const int sections = slot.set.sectionCount;
+        StereoBiquadCoeffs coeffs[6];
+        StereoBiquadMemory memory[6];
+        for (int j = 0; j < sections; ++j)
+        {
+            coeffs[j].set (slot.set.sections[(std::size_t) j]);
+            memory[j].load (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
+        }
+        const float gain = slot.set.gain;
+        for (int i = 0; i < frames; ++i)
+        {
+            if (! runs[i])
+                continue;
+            // Each section's input is rounded to float.
+            StereoDouble x = makeStereo (v[0][i], v[1][i]);
+            for (int j = 0; j < sections; ++j)
+                x = roundToFloat (runStereoBiquad (coeffs[j], memory[j], x));
+            slotOut[slotIndex][0][i] = static_cast<float> (leftOf (x)) * gain;
+            slotOut[slotIndex][1][i] = static_cast<float> (rightOf (x)) * gain;
+        }
+        for (int j = 0; j < sections; ++j)
+            memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
+    }
+
+    // Crossfade, dropout (dull and duck), crusher, then the output stage.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& lp = muffleState[(std::size_t) ch];
+        float lp0 = lp[0], lp1 = lp[1];
+        const float k0 = muffleCoefficient[(std::size_t) ch][0];
+        const float k1 = muffleCoefficient[(std::size_t) ch][1];
+        for (int i = 0; i < frames; ++i)
+        {
+            const int active = c.activeSlot[i];
+            float w = slotOut[active][ch][i];
+            if (c.crossfading[i])
+                w = w + (slotOut[1 - active][ch][i] - w) * c.crossfadePosition[i];
+
+            lp0 += (w - lp0) * k0;
+            lp1 += (lp0 - lp1) * k1;
+            w = (w + c.dullAmount[ch][i] * (lp1 - w)) * c.duckGain[ch][i];
+
+            if (b.crushAmount > 0.0f)
+            {
+                if (c.crushTakesSample[i])
+                    crushHeld[(std::size_t) ch] = std::round (w * b.crushLevels) / b.crushLevels;
+                w = crushHeld[(std::size_t) ch];
+            }
+            v[ch][i] = w;
+        }
+        lp[0] = lp0;
+        lp[1] = lp1;
+    }
+
+    for (int i = 0; i < frames; ++i)
+    {
+        // The dry path is never narrowed.
+        const float mid = 0.5f * (v[0][i] + v[1][i]);
+        const float side = 0.5f * (v[0][i] - v[1][i]) * c.width[i];
+        left[i] = ((mid + side - dry[0][i]) * c.mix[i] + dry[0][i]) * c.outputGain[i];
+        right[i] = ((mid - side - dry[1][i]) * c.mix[i] + dry[1][i]) * c.outputGain[i];
+    }
+    writeCount += frames;
+}
+
+//==============================================================================
+void TapeEngine::process (float* left, float* right, int numSamples, const Settings& rawSettings) noexcept
+{
+    if (tapeLines[0].empty()) // not prepared: nothing to play back from
+    {
+        publish (false, 0.0f, 0.0f);
+        return;
+    }
+
+    const Settings s = sanitiseSettings (rawSettings);
+
+    // Block start 1: motor latch. The new glide starts at the point of its curve
+    // that has the current speed, so a reversal continues without a jump.
+    if (s.running != runningLatch)
+    {
+        runningLatch = s.running;
+        if (runningLatch && motorSpeed < 1.0)
+        {
+            rampDirection = 1;
+            rampPhase = -std::log (1.0 - kGlideSpan * motorSpeed) / kGlideConstants;
+        }
+        else if (! runningLatch && motorSpeed > 0.0)
+        {
+            rampDirection = -1;
+            rampPhase = -std::log (kGlideFloor + kGlideSpan * motorSpeed) / kGlideConstants;
+        }
+    }
+
+    // 2.
+    const float glideSeconds = limit (s.time, 0.5f, 5.0f);
+    rampStep = 1.0 / (static_cast<double> (glideSeconds) * static_cast<double> (sampleRate));
+
+    // 3. A switch requested during a crossfade waits for it to end.
+    const std::int32_t requestedProfile = clampProfileIndex (s.profile);
+    if (! crossfading && requestedProfile != currentProfile)
+        startProfileSwitch (requestedProfile);
+
+    // 4. and 5.
+    const BlockValues b = computeBlockValues (s);
+
+    float lastModulation = 0.0f;
+    float blockPeak = 0.0f;
+
+    // Everything that does not depend on the signal (motor, modulation,
+    // dropouts, smoothing, random draws) runs first for a chunk of frames; the
+    // audio path then runs over the chunk with nothing else in between, so
+    // consecutive frames overlap in the pipeline.
+    for (int done = 0; done < numSamples;)
+    {
+        const int frames = std::min (numSamples - done, kChunkFrames);
+        runControls (s, b, frames, lastModulation, blockPeak);
+        runAudio (left + done, right + done, frames, b);
+        done += frames;
     }
 
     publish (numSamples > 0, lastModulation, blockPeak);

@@ -116,8 +116,38 @@ private:
     Settings sanitiseSettings (const Settings& raw) noexcept;
     void startProfileSwitch (std::int32_t newProfile) noexcept;
     BlockValues computeBlockValues (const Settings& s) const noexcept;
-    void runEq (EqSlot& slot, const float (&in)[2], float (&out)[2]) noexcept;
     void publish (bool hadFrames, float lastModulation, float blockPeak) noexcept;
+    void runControls (const Settings& s, const BlockValues& b, int frames, float& lastModulation, float& blockPeak) noexcept;
+    void runAudio (float* left, float* right, int frames, const BlockValues& b) noexcept;
+
+    // Frames per control/audio chunk: long enough for the audio path to
+    // pipeline, short enough for the controls to stay in L1.
+    static constexpr int kChunkFrames = 64;
+
+    // Per-frame values of one chunk that the audio path reads.
+    struct FrameControls
+    {
+        double readPoint[kChunkFrames];    // read position minus modulation
+        double oldReadPoint[kChunkFrames]; // the same for the re-sync tap
+        float skipOffset[kChunkFrames];
+        float skipAmount[kChunkFrames];
+        float resyncAmount[kChunkFrames];
+        float motorFade[kChunkFrames];
+        float driveGain[kChunkFrames];
+        float makeup[kChunkFrames];
+        double bias[kChunkFrames];
+        double tanhBias[kChunkFrames];
+        float hiss[2][kChunkFrames]; // hiss and buzz to add, per channel
+        float dullAmount[2][kChunkFrames];
+        float duckGain[2][kChunkFrames];
+        bool crushTakesSample[kChunkFrames];
+        std::int8_t activeSlot[kChunkFrames];
+        bool crossfading[kChunkFrames];
+        float crossfadePosition[kChunkFrames];
+        float width[kChunkFrames];
+        float mix[kChunkFrames];
+        float outputGain[kChunkFrames];
+    };
 
     //==============================================================================
     // Published values first: they are the only state shared across threads.
@@ -228,6 +258,8 @@ private:
     float outputGain = 1.0f;
 
     XorShiftRandom random;
+
+    FrameControls controls {};
 
     // Derived values of smoothed controls, recomputed only when they move.
     Memo<float> wowDepthPower;
