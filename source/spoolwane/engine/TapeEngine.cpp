@@ -254,10 +254,9 @@ void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak)
 
 //==============================================================================
 // Frame steps 1 to 10 and 12 for `frames` frames, into `controls`.
-void TapeEngine::runControls (const Settings& s, const BlockValues& b, int frames, float& lastModulation,
-                              float& blockPeak) noexcept
+void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, const BlockValues& b, int frames,
+                              float& lastModulation, float& blockPeak) noexcept
 {
-    auto& c = controls;
     for (int i = 0; i < frames; ++i)
     {
         // 1. Motor speed.
@@ -492,9 +491,9 @@ void TapeEngine::runControls (const Settings& s, const BlockValues& b, int frame
 // over the whole chunk for both channels before the next: the stages' own
 // recursions are short, so consecutive frames (and the two channels) overlap
 // in the pipeline instead of waiting on one long chain per frame.
-void TapeEngine::runAudio (float* left, float* right, int frames, const BlockValues& b) noexcept
+void TapeEngine::runAudio (const FrameControls& __restrict__ c, float* left, float* right, int frames,
+                           const BlockValues& b) noexcept
 {
-    const auto& c = controls;
     float* const io[2] = { left, right };
     float v[2][kChunkFrames];
     float dry[2][kChunkFrames];
@@ -730,6 +729,7 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
 
     float lastModulation = 0.0f;
     float blockPeak = 0.0f;
+    FrameControls controls;
 
     // Everything that does not depend on the signal (motor, modulation,
     // dropouts, smoothing, random draws) runs first for a chunk of frames; the
@@ -738,8 +738,8 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
     for (int done = 0; done < numSamples;)
     {
         const int frames = std::min (numSamples - done, kChunkFrames);
-        runControls (s, b, frames, lastModulation, blockPeak);
-        runAudio (left + done, right + done, frames, b);
+        runControls (controls, s, b, frames, lastModulation, blockPeak);
+        runAudio (controls, left + done, right + done, frames, b);
         done += frames;
     }
 

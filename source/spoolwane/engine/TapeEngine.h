@@ -117,8 +117,6 @@ private:
     void startProfileSwitch (std::int32_t newProfile) noexcept;
     BlockValues computeBlockValues (const Settings& s) const noexcept;
     void publish (bool hadFrames, float lastModulation, float blockPeak) noexcept;
-    void runControls (const Settings& s, const BlockValues& b, int frames, float& lastModulation, float& blockPeak) noexcept;
-    void runAudio (float* left, float* right, int frames, const BlockValues& b) noexcept;
 
     // Frames per control/audio chunk: long enough for the audio path to
     // pipeline, short enough for the controls to stay in L1.
@@ -148,6 +146,13 @@ private:
         float mix[kChunkFrames];
         float outputGain[kChunkFrames];
     };
+
+    // The chunk's controls are handed over as restricted references: they never
+    // alias the engine's own state, which can then stay in registers.
+    void runControls (FrameControls& __restrict__ c, const Settings& s, const BlockValues& b, int frames,
+                      float& lastModulation, float& blockPeak) noexcept;
+    void runAudio (const FrameControls& __restrict__ c, float* left, float* right, int frames,
+                   const BlockValues& b) noexcept;
 
     //==============================================================================
     // Published values first: they are the only state shared across threads.
@@ -258,8 +263,6 @@ private:
     float outputGain = 1.0f;
 
     XorShiftRandom random;
-
-    FrameControls controls {};
 
     // Derived values of smoothed controls, recomputed only when they move.
     Memo<float> wowDepthPower;
