@@ -17,8 +17,10 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
 // The most '<' characters an accepted document may hold. Each element needs
 // one, so this also bounds how deep elements can nest. A state of the largest
-// product (256 parameters) needs about 265.
-constexpr int kMaxXmlMarkup = 1024;
+// product (256 parameters) needs about 265. JUCE's reader takes roughly
+// 250 bytes of stack per level, so even unclosed nesting at this limit uses
+// about half of a 256 KiB thread stack.
+constexpr int kMaxXmlMarkup = 512;
 
 // True when every "value" of a child carrying an "id", and the root's
 // "randomAmount", read as finite numbers (or are absent). A NaN would pass
