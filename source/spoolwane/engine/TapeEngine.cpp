@@ -546,39 +546,63 @@ void TapeEngine::runAudio (const FrameControls& __restrict__ c, float* left, flo
     }
 
     // Biased tanh with first-order antiderivative anti-aliasing. The
-    // antiderivative at the previous input is the one computed a frame ago, as
-    // long as the bias has not moved since.
+    // antiderivative F is a pure function of the input and the bias, so F at the
+    // previous input is the value computed a frame earlier while the bias holds.
+    // The costly exponentials and logarithms run as batches over the chunk,
+    // where the calls are independent of each other, and only for the inputs
+    // whose F the divided difference will use.
     double saturated[2][kChunkFrames];
     for (int ch = 0; ch < 2; ++ch)
     {
-        double previous = previousDriven[(std::size_t) ch];
-        double previousF = previousAntiderivative[(std::size_t) ch];
-        bool previousFValid = previousAntiderivativeValid[(std::size_t) ch] && c.bias[0] == antiderivativeBias;
+        const double* const x = driven[ch];
+        const double carriedInput = previousDriven[(std::size_t) ch];
+
+        bool divided[kChunkFrames];
+        for (int i = 0; i < frames; ++i)
+            divided[i] = std::fabs (x[i] - (i > 0 ? x[i - 1] : carriedInput)) > 1.0e-5;
+
+        double magnitude[kChunkFrames];
+        double antiderivative[kChunkFrames];
+        bool needed[kChunkFrames];
+        for (int i = 0; i < frames; ++i)
+        {
+            needed[i] = divided[i] || (i + 1 < frames && divided[i + 1]);
+            magnitude[i] = std::fabs (x[i] + c.bias[i]);
+        }
+        for (int i = 0; i < frames; ++i)
+            antiderivative[i] = needed[i] ? std::exp (-2.0 * magnitude[i]) : 0.0;
+        for (int i = 0; i < frames; ++i)
+            antiderivative[i] = needed[i] ? std::log1p (antiderivative[i]) : 0.0;
+        for (int i = 0; i < frames; ++i)
+            antiderivative[i] = magnitude[i] + antiderivative[i] - kLn2 - x[i] * c.tanhBias[i];
+
+        bool carriedValid = previousAntiderivativeValid[(std::size_t) ch] && c.bias[0] == antiderivativeBias;
+        double carriedF = previousAntiderivative[(std::size_t) ch];
         for (int i = 0; i < frames; ++i)
         {
             const double bias = c.bias[i];
             const double tanhBias = c.tanhBias[i];
-            if (i > 0 && bias != c.bias[i - 1])
-                previousFValid = false;
-            const double xd = driven[ch][i];
-            if (std::fabs (xd - previous) > 1.0e-5)
+            const double previous = i > 0 ? x[i - 1] : carriedInput;
+            if (divided[i])
             {
-                const double fx = saturatorAntiderivative (xd, bias, tanhBias);
-                const double fp = previousFValid ? previousF : saturatorAntiderivative (previous, bias, tanhBias);
-                saturated[ch][i] = (fx - fp) / (xd - previous);
-                previousF = fx;
-                previousFValid = true;
+                double fp;
+                if (i > 0 && needed[i - 1] && bias == c.bias[i - 1])
+                    fp = antiderivative[i - 1];
+                else if (i == 0 && carriedValid)
+                    fp = carriedF;
+                else
+                    fp = saturatorAntiderivative (previous, bias, tanhBias);
+                saturated[ch][i] = (antiderivative[i] - fp) / (x[i] - previous);
             }
             else
             {
-                saturated[ch][i] = std::tanh ((xd + previous) / 2.0 + bias) - tanhBias;
-                previousFValid = false;
+                saturated[ch][i] = std::tanh ((x[i] + previous) / 2.0 + bias) - tanhBias;
             }
-            previous = xd;
         }
-        previousDriven[(std::size_t) ch] = previous;
-        previousAntiderivative[(std::size_t) ch] = previousF;
-        previousAntiderivativeValid[(std::size_t) ch] = previousFValid;
+
+        previousDriven[(std::size_t) ch] = x[frames - 1];
+        previousAntiderivative[(std::size_t) ch] = antiderivative[frames - 1];
+        previousAntiderivativeValid[(std::size_t) ch] = needed[frames - 1] || divided[frames - 1];
     }
     antiderivativeBias = c.bias[frames - 1];
 
