@@ -13,8 +13,8 @@ namespace halden
 
 namespace
 {
-// Keeps the first seed away from the raw counter value; the clock's low bits
-// rarely equal this, and xorshift cannot leave a zero state.
+// Mixed into the counter's low bits so that a counter read soon after boot
+// (few bits set) still starts the Vary generator from a well-spread state.
 constexpr juce::uint32 kVarySeedMix = 0x5BD1E995u;
 
 // Flush-to-zero and denormals-are-zero for the whole block, the product's
@@ -53,7 +53,7 @@ BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
         factoryPresets.push_back (std::move (preset));
 
     randomizeExclusions = { "output", "gain", "volume", "mix" };
-    apvts.state.setProperty ("randomAmount", static_cast<double> (kDefaultRandomAmount), nullptr);
+    apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
 
     registerVaryParameters();
 

@@ -3,6 +3,7 @@
 #include "FactoryPreset.h"
 #include "UserPresetEntry.h"
 #include "VaryBank.h"
+#include "VaryClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <vector>
 
 namespace halden
@@ -44,26 +43,6 @@ struct VaryBank
     // Current offsets in -1..1, copied for the editor once per active block.
     std::array<std::atomic<float>, kMaxVaryParameters> published {};
     std::atomic<int> activeCount { 0 };
-};
-
-// Counts time for the Vary steps and holds the glide between two sets of
-// random targets. Audio thread only.
-struct VaryClock
-{
-    double sampleRate = 48000.0;
-    double samplesElapsed = 0.0;
-    std::int64_t lastStep = -1;
-    float fade = 1.0f;
-    std::array<float, kMaxVaryParameters> from {};
-    std::array<float, kMaxVaryParameters> to {};
-
-    void reset (double newSampleRate) noexcept
-    {
-        sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-        samplesElapsed = 0.0;
-        lastStep = -1;
-        fade = 1.0f;
-    }
 };
 
 } // namespace halden
