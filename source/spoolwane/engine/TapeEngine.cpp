@@ -257,6 +257,16 @@ void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak)
 void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, const BlockValues& b, int frames,
                               float& lastModulation, float& blockPeak) noexcept
 {
+    struct
+    {
+        float wowPhase[kChunkFrames];
+        float wowDrift[kChunkFrames]; // drift part of the wow signal
+        float wowAmount[kChunkFrames]; // depth^1.4 times the wow scale
+        float flutterPhase[kChunkFrames];
+        float flutterJitter[kChunkFrames];
+        float flutterAmount[kChunkFrames];
+    } modulationParts;
+
     for (int i = 0; i < frames; ++i)
     {
         // 1. Motor speed.
@@ -328,20 +338,21 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         if (flutterPhase >= 1.0f)
             flutterPhase -= 1.0f;
 
-        // 7. and 8.
+        // 7. and 8. (the sines follow after the loop, see below)
         const float wowDriftValue = wowDrift.advance (random);
-        const float wowSignal = 0.72f * std::sin (kTwoPiF * wowPhase) + wowDriftValue * 1.6f * 0.45f;
+        modulationParts.wowPhase[i] = wowPhase;
+        modulationParts.wowDrift[i] = wowDriftValue * 1.6f * 0.45f;
         const float jitterValue = flutterJitter.advance (random);
-        const float flutterSignal = 0.45f * std::sin (kTwoPiF * flutterPhase) + jitterValue * 1.6f * 0.9f;
+        modulationParts.flutterPhase[i] = flutterPhase;
+        modulationParts.flutterJitter[i] = jitterValue * 1.6f * 0.9f;
 
-        // 9. Positive modulation reads older tape.
+        // 9. (also completed below)
         const float flutterPower = flutterDepthPower.get (flutterDepth, [] (float d) { return std::pow (d, 1.4f); });
         const float wowPower = wowDepthPower.get (wowDepth, [] (float d) { return std::pow (d, 1.4f); });
-        float modulation = flutterSignal * (flutterPower * b.flutterScaleSamples) + wowPower * b.wowScaleSamples * wowSignal;
-        modulation = std::max (modulation, b.modulationFloorSamples);
-        lastModulation = modulation;
-        c.readPoint[i] = readPosition - static_cast<double> (modulation);
-        c.oldReadPoint[i] = oldReadPosition - static_cast<double> (modulation);
+        modulationParts.flutterAmount[i] = flutterPower * b.flutterScaleSamples;
+        modulationParts.wowAmount[i] = wowPower * b.wowScaleSamples;
+        c.readPoint[i] = readPosition;
+        c.oldReadPoint[i] = oldReadPosition;
         c.resyncAmount[i] = resyncAmount;
         c.motorFade[i] = motorFade;
 
@@ -482,7 +493,27 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         c.width[i] = width;
         c.mix[i] = mix;
         c.outputGain[i] = outputGain;
+    }
 
+    // Steps 7 to 9 finished for the chunk: nothing in the loop above depends on
+    // the sines, so they run here back to back.
+    float wowSine[kChunkFrames];
+    float flutterSine[kChunkFrames];
+    for (int i = 0; i < frames; ++i)
+    {
+        wowSine[i] = std::sin (kTwoPiF * modulationParts.wowPhase[i]);
+        flutterSine[i] = std::sin (kTwoPiF * modulationParts.flutterPhase[i]);
+    }
+    for (int i = 0; i < frames; ++i)
+    {
+        const float wowSignal = 0.72f * wowSine[i] + modulationParts.wowDrift[i];
+        const float flutterSignal = 0.45f * flutterSine[i] + modulationParts.flutterJitter[i];
+        // Positive modulation reads older tape.
+        float modulation = flutterSignal * modulationParts.flutterAmount[i] + modulationParts.wowAmount[i] * wowSignal;
+        modulation = std::max (modulation, b.modulationFloorSamples);
+        c.readPoint[i] -= static_cast<double> (modulation);
+        c.oldReadPoint[i] -= static_cast<double> (modulation);
+        lastModulation = modulation;
     }
 }
 
