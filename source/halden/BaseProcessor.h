@@ -190,10 +190,13 @@ private:
     juce::String description;
     juce::Colour accentColour;
     std::vector<FactoryPreset> factoryPresets;
-    int currentProgram = 0;
-    // Read by the host's state thread while the message thread may load a
-    // preset, so the string is never shared without this lock.
-    juce::CriticalSection presetNameLock;
+    std::atomic<int> currentProgram { 0 };
+    // The host may save or restore on its own thread while the message thread
+    // loads presets or edits the random amount. This guards the preset name and
+    // the value-tree state's root (which a restore swaps out) for the
+    // operations that touch them outside the value-tree state's own lock.
+    // Never taken on the audio thread.
+    juce::CriticalSection sharedStateLock;
     juce::String currentPresetName { "Init" };
     double tailSeconds = 0.0;
     std::set<juce::String> randomizeExclusions;

@@ -49,6 +49,7 @@ void randomizeParameter (juce::RangedAudioParameter& parameter, float amount, ju
 //==============================================================================
 float BaseProcessor::getRandomAmount() const
 {
+    const juce::ScopedLock lock (sharedStateLock);
     const double stored = apvts.state.getProperty (state_ids::randomAmount, (double) kDefaultRandomAmount);
     return std::isfinite (stored) ? (float) juce::jlimit (0.0, 1.0, stored) : kDefaultRandomAmount;
 }
@@ -56,6 +57,7 @@ float BaseProcessor::getRandomAmount() const
 void BaseProcessor::setRandomAmount (float amount)
 {
     const float clamped = std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : kDefaultRandomAmount;
+    const juce::ScopedLock lock (sharedStateLock);
     apvts.state.setProperty (state_ids::randomAmount, (double) clamped, nullptr);
 }
 

@@ -62,13 +62,13 @@ void BaseProcessor::replaceExtraChild (juce::ValueTree& tree) const
 
 juce::String BaseProcessor::getCurrentPresetName() const
 {
-    const juce::ScopedLock lock (presetNameLock);
+    const juce::ScopedLock lock (sharedStateLock);
     return currentPresetName;
 }
 
 void BaseProcessor::setCurrentPresetName (const juce::String& name)
 {
-    const juce::ScopedLock lock (presetNameLock);
+    const juce::ScopedLock lock (sharedStateLock);
     currentPresetName = name;
 }
 
@@ -76,7 +76,7 @@ void BaseProcessor::setCurrentPresetName (const juce::String& name)
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = copyStateTree();
-    state.setProperty (state_ids::preset, currentProgram, nullptr);
+    state.setProperty (state_ids::preset, currentProgram.load(), nullptr);
     state.setProperty (state_ids::presetName, getCurrentPresetName(), nullptr);
     replaceExtraChild (state);
     writeVaryTree (state);
@@ -103,7 +103,12 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (ranged != nullptr && ! hasParamChild (restored, ranged->getParameterID()))
             missing.insert (ranged);
 
-    apvts.replaceState (restored);
+    {
+        const juce::ScopedLock lock (sharedStateLock);
+        apvts.replaceState (restored);
+        if (! apvts.state.hasProperty (state_ids::randomAmount))
+            apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
+    }
 
     for (auto* ranged : rangedParameters)
         if (ranged != nullptr && missing.count (ranged) != 0 && ranged->getValue() != ranged->getDefaultValue())
@@ -111,9 +116,6 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     currentProgram = (int) restored.getProperty (state_ids::preset, 0);
     setCurrentPresetName (restored.getProperty (state_ids::presetName, "Init").toString());
-
-    if (! apvts.state.hasProperty (state_ids::randomAmount))
-        apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
 
     loadExtraState (restored.getChildWithName (state_ids::extra));
     restoreVary (restored.getChildWithName (state_ids::vary));

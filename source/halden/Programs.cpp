@@ -10,7 +10,7 @@ int BaseProcessor::getNumPrograms()
 
 int BaseProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    return currentProgram.load();
 }
 
 const juce::String BaseProcessor::getProgramName (int index)
