@@ -103,11 +103,25 @@ float BaseProcessor::modulate (int index, float plainValue, float offset) const 
 
 void BaseProcessor::recountActiveVary() noexcept
 {
-    int count = 0;
-    for (const auto& amount : vary.amounts)
-        if (amount.load() > 0.0f)
-            ++count;
-    vary.activeCount.exchange (count);
+    const auto countActive = [this] {
+        int count = 0;
+        for (const auto& amount : vary.amounts)
+            if (amount.load() > 0.0f)
+                ++count;
+        return count;
+    };
+
+    // A knob edit and a host restore can recount at the same time; whoever
+    // stores last may have counted before the other's amount landed, so count
+    // again until the stored number agrees with the amounts.
+    for (int count = countActive();;)
+    {
+        vary.activeCount.exchange (count);
+        const int again = countActive();
+        if (again == count)
+            break;
+        count = again;
+    }
 }
 
 void BaseProcessor::runVaryStep (int numSamples) noexcept
