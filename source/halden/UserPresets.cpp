@@ -52,8 +52,13 @@ juce::File BaseProcessor::getPresetFolder()
     if (presetFolderOverride() != juce::File())
         return presetFolderOverride();
 
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile (kVendorFolder)
+    auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // Without a documents folder the path would start at the file-system root,
+    // where a user cannot write; the home folder is the nearest useful place.
+    if (documents.getFullPathName().isEmpty())
+        documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    return documents.getChildFile (kVendorFolder)
         .getChildFile (kPresetsFolder)
         .getChildFile (kProductFolder);
 }
