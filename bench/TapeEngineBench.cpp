@@ -63,7 +63,8 @@ void runEngine (benchmark::State& state, Situation situation, double sampleRate)
     long framesSinceToggle = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
+        // Copying the input and choosing the block's settings is part of what a
+        // host block costs anyway; it is tiny next to the engine.
         const auto offset = (std::size_t) ((block % 400) * kBlockFrames);
         std::copy_n (inputL.begin() + (long) offset, kBlockFrames, left.begin());
         std::copy_n (inputR.begin() + (long) offset, kBlockFrames, right.begin());
@@ -89,7 +90,6 @@ void runEngine (benchmark::State& state, Situation situation, double sampleRate)
             }
             framesSinceToggle += kBlockFrames;
         }
-        state.ResumeTiming();
 
         engine->process (left.data(), right.data(), kBlockFrames, settings);
         benchmark::DoNotOptimize (left.data());

@@ -267,93 +267,120 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         float flutterAmount[kChunkFrames];
     } modulationParts;
 
+    // Working copies: the loop calls into the maths library, around which
+    // members would otherwise have to be kept in memory.
+    float wowPhaseNow = wowPhase;
+    float flutterPhaseNow = flutterPhase;
+    float wowDepthNow = wowDepth;
+    float flutterDepthNow = flutterDepth;
+    float buzzPhaseNow = buzzPhase;
+    float buzzPulseNow = buzzPulse;
+    float driveGainNow = driveGain;
+    float biasOffsetNow = biasOffset;
+    float widthNow = width;
+    float noiseLevelNow = noiseLevel;
+    float mixNow = mix;
+    float outputGainNow = outputGain;
+    float hissLevelNow = hissLevel;
+    float hissCoefficientNow = hissCoefficient;
+    float buzzLevelNow = buzzLevel;
+    float dropoutDepthNow = dropoutDepth;
+    float dropoutTargetNow = dropoutTarget;
+    float crossfadePositionNow = crossfadePosition;
+    double crushPhaseNow = crushPhase;
+    double motorSpeedNow = motorSpeed;
+    double rampPhaseNow = rampPhase;
+    double readPositionNow = readPosition;
+    double oldReadPositionNow = oldReadPosition;
+    float resyncAmountNow = resyncAmount;
+
     for (int i = 0; i < frames; ++i)
     {
         // 1. Motor speed.
         if (rampDirection != 0)
         {
-            rampPhase += rampStep;
-            if (rampPhase >= 1.0)
+            rampPhaseNow += rampStep;
+            if (rampPhaseNow >= 1.0)
             {
-                motorSpeed = rampDirection > 0 ? 1.0 : 0.0;
+                motorSpeedNow = rampDirection > 0 ? 1.0 : 0.0;
                 rampDirection = 0;
             }
             else
             {
-                const double decay = std::exp (-kGlideConstants * rampPhase);
-                motorSpeed = rampDirection > 0 ? (1.0 - decay) / kGlideSpan : (decay - kGlideFloor) / kGlideSpan;
+                const double decay = std::exp (-kGlideConstants * rampPhaseNow);
+                motorSpeedNow = rampDirection > 0 ? (1.0 - decay) / kGlideSpan : (decay - kGlideFloor) / kGlideSpan;
             }
         }
 
         // 2. Read position.
         const double nominal = static_cast<double> (writeCount + i - baseDelaySamples);
-        if (! runningLatch && motorSpeed <= 0.0)
+        if (! runningLatch && motorSpeedNow <= 0.0)
         {
-            readPosition = nominal;
-            resyncAmount = 0.0f;
+            readPositionNow = nominal;
+            resyncAmountNow = 0.0f;
             skipState = 0;
             skipAmount = 0.0f;
         }
         else
         {
-            readPosition += motorSpeed;
-            if (resyncAmount > 0.0f)
+            readPositionNow += motorSpeedNow;
+            if (resyncAmountNow > 0.0f)
             {
-                resyncAmount = std::max (resyncAmount - resyncStep, 0.0f);
-                oldReadPosition += motorSpeed;
+                resyncAmountNow = std::max (resyncAmountNow - resyncStep, 0.0f);
+                oldReadPositionNow += motorSpeedNow;
             }
-            const double lag = nominal - readPosition;
-            if (rampDirection == 0 && motorSpeed >= 1.0 && resyncAmount == 0.0f && lag != 0.0)
+            const double lag = nominal - readPositionNow;
+            if (rampDirection == 0 && motorSpeedNow >= 1.0 && resyncAmountNow == 0.0f && lag != 0.0)
             {
                 // Back at speed: crossfade the lag of the glide away, or snap a tiny one.
                 if (std::fabs (lag) > 0.01)
                 {
-                    oldReadPosition = readPosition;
-                    resyncAmount = 1.0f;
+                    oldReadPositionNow = readPositionNow;
+                    resyncAmountNow = 1.0f;
                 }
-                readPosition = nominal;
+                readPositionNow = nominal;
             }
             else if (lag > largestLagSamples)
             {
-                readPosition = nominal - largestLagSamples;
+                readPositionNow = nominal - largestLagSamples;
             }
         }
 
         // 3. Motor fade: the tape read and the hiss vanish as the tape slows.
-        const float f = limit (static_cast<float> (motorSpeed / 0.3), 0.0f, 1.0f);
+        const float f = limit (static_cast<float> (motorSpeedNow / 0.3), 0.0f, 1.0f);
         const float motorFade = f * f * (3.0f - 2.0f * f);
 
         // 4.
-        wowDepth += (s.wow - wowDepth) * depthCoefficient;
-        flutterDepth += (s.flutter - flutterDepth) * depthCoefficient;
+        wowDepthNow += (s.wow - wowDepthNow) * depthCoefficient;
+        flutterDepthNow += (s.flutter - flutterDepthNow) * depthCoefficient;
 
         // 5.
-        wowPhase += (0.45f * wowDepth + 0.45f) / sampleRate;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+        wowPhaseNow += (0.45f * wowDepthNow + 0.45f) / sampleRate;
+        if (wowPhaseNow >= 1.0f)
+            wowPhaseNow -= 1.0f;
 
         // 6.
         const float rateDrift = flutterRateDrift.advance (random);
-        flutterPhase += (1.0f + rateDrift * 1.6f * 0.08f) * 7.1f / sampleRate;
-        if (flutterPhase >= 1.0f)
-            flutterPhase -= 1.0f;
+        flutterPhaseNow += (1.0f + rateDrift * 1.6f * 0.08f) * 7.1f / sampleRate;
+        if (flutterPhaseNow >= 1.0f)
+            flutterPhaseNow -= 1.0f;
 
         // 7. and 8. (the sines follow after the loop, see below)
         const float wowDriftValue = wowDrift.advance (random);
-        modulationParts.wowPhase[i] = wowPhase;
+        modulationParts.wowPhase[i] = wowPhaseNow;
         modulationParts.wowDrift[i] = wowDriftValue * 1.6f * 0.45f;
         const float jitterValue = flutterJitter.advance (random);
-        modulationParts.flutterPhase[i] = flutterPhase;
+        modulationParts.flutterPhase[i] = flutterPhaseNow;
         modulationParts.flutterJitter[i] = jitterValue * 1.6f * 0.9f;
 
         // 9. (also completed below)
-        const float flutterPower = flutterDepthPower.get (flutterDepth, [] (float d) { return std::pow (d, 1.4f); });
-        const float wowPower = wowDepthPower.get (wowDepth, [] (float d) { return std::pow (d, 1.4f); });
+        const float flutterPower = flutterDepthPower.get (flutterDepthNow, [] (float d) { return std::pow (d, 1.4f); });
+        const float wowPower = wowDepthPower.get (wowDepthNow, [] (float d) { return std::pow (d, 1.4f); });
         modulationParts.flutterAmount[i] = flutterPower * b.flutterScaleSamples;
         modulationParts.wowAmount[i] = wowPower * b.wowScaleSamples;
-        c.readPoint[i] = readPosition;
-        c.oldReadPoint[i] = oldReadPosition;
-        c.resyncAmount[i] = resyncAmount;
+        c.readPoint[i] = readPositionNow;
+        c.oldReadPoint[i] = oldReadPositionNow;
+        c.resyncAmount[i] = resyncAmountNow;
         c.motorFade[i] = motorFade;
 
         // 10.1 Dropout trigger.
@@ -364,7 +391,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             {
                 ++dropoutTriggerCount;
                 const float depth = (0.6f * random.nextUnipolar() + 0.4f) * (0.65f * d + 0.25f);
-                dropoutTarget = std::max (dropoutTarget, depth);
+                dropoutTargetNow = std::max (dropoutTargetNow, depth);
                 const auto length = static_cast<std::int32_t> (
                     (random.nextUnipolar() * (0.2f * d + 0.06f) + 0.025f) * sampleRate);
                 dropoutRemaining = std::max (dropoutRemaining, length);
@@ -383,13 +410,13 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         {
             --dropoutRemaining;
             if (dropoutRemaining == 0)
-                dropoutTarget = 0.0f;
+                dropoutTargetNow = 0.0f;
         }
 
         // 10.3 Depth.
-        dropoutDepth += (dropoutTarget - dropoutDepth)
-                      * (dropoutTarget > dropoutDepth ? dropoutAttack : dropoutRelease);
-        blockPeak = std::max (blockPeak, dropoutDepth);
+        dropoutDepthNow += (dropoutTargetNow - dropoutDepthNow)
+                      * (dropoutTargetNow > dropoutDepthNow ? dropoutAttack : dropoutRelease);
+        blockPeak = std::max (blockPeak, dropoutDepthNow);
 
         // 10.4 Skip.
         if (skipState == 1)
@@ -421,45 +448,45 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
 
         // 10.5 Control smoothing.
         const float S = controlCoefficient;
-        driveGain += (b.driveTarget - driveGain) * S;
-        biasOffset += (b.biasTarget - biasOffset) * S;
-        width += (s.width - width) * S;
-        noiseLevel += (b.noiseTarget - noiseLevel) * S;
-        mix += (s.mix - mix) * S;
-        outputGain += (s.outputGain - outputGain) * S;
-        hissLevel += (b.hissLevelTarget - hissLevel) * S;
-        hissCoefficient += (b.hissCoefficientTarget - hissCoefficient) * S;
-        buzzLevel += (b.buzzLevelTarget - buzzLevel) * S;
+        driveGainNow += (b.driveTarget - driveGainNow) * S;
+        biasOffsetNow += (b.biasTarget - biasOffsetNow) * S;
+        widthNow += (s.width - widthNow) * S;
+        noiseLevelNow += (b.noiseTarget - noiseLevelNow) * S;
+        mixNow += (s.mix - mixNow) * S;
+        outputGainNow += (s.outputGain - outputGainNow) * S;
+        hissLevelNow += (b.hissLevelTarget - hissLevelNow) * S;
+        hissCoefficientNow += (b.hissCoefficientTarget - hissCoefficientNow) * S;
+        buzzLevelNow += (b.buzzLevelTarget - buzzLevelNow) * S;
 
         // 10.6 Saturator make-up keeps the level roughly constant across drive.
-        const float makeup = makeupForDrive.get (driveGain, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
-        c.driveGain[i] = driveGain;
+        const float makeup = makeupForDrive.get (driveGainNow, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
+        c.driveGain[i] = driveGainNow;
         c.makeup[i] = makeup;
-        c.bias[i] = biasOffset;
-        c.tanhBias[i] = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
+        c.bias[i] = biasOffsetNow;
+        c.tanhBias[i] = tanhOfBias.get (biasOffsetNow, [] (float o) { return std::tanh (static_cast<double> (o)); });
 
         // 10.7 Buzz: decaying spikes at the NTSC field rate.
-        buzzPhase += 59.94f / sampleRate;
-        if (buzzPhase >= 1.0f)
+        buzzPhaseNow += 59.94f / sampleRate;
+        if (buzzPhaseNow >= 1.0f)
         {
-            buzzPhase -= 1.0f;
-            buzzPulse = 1.0f;
+            buzzPhaseNow -= 1.0f;
+            buzzPulseNow = 1.0f;
         }
-        buzzPulse *= buzzDecay;
+        buzzPulseNow *= buzzDecay;
 
         // Hiss: signal-independent, so its filter runs here with the draws.
-        const float buzz = buzzLevel * 0.6f * buzzPulse;
+        const float buzz = buzzLevelNow * 0.6f * buzzPulseNow;
         for (int ch = 0; ch < 2; ++ch)
         {
             const float white = random.nextBipolar();
-            noiseState[(std::size_t) ch] += (white - noiseState[(std::size_t) ch]) * hissCoefficient;
-            c.hiss[ch][i] = (buzz + noiseState[(std::size_t) ch] * hissLevel) * noiseLevel * motorFade;
+            noiseState[(std::size_t) ch] += (white - noiseState[(std::size_t) ch]) * hissCoefficientNow;
+            c.hiss[ch][i] = (buzz + noiseState[(std::size_t) ch] * hissLevelNow) * noiseLevelNow * motorFade;
         }
 
         // Dropout amounts per channel, the right one scaled.
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float dj = std::min (dropoutDepth * (ch == 0 ? 1.0f : rightDropoutScale), 1.0f);
+            const float dj = std::min (dropoutDepthNow * (ch == 0 ? 1.0f : rightDropoutScale), 1.0f);
             c.dullAmount[ch][i] = std::min (1.4f * dj, 1.0f);
             c.duckGain[ch][i] = 1.0f - dj;
         }
@@ -468,10 +495,10 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         c.crushTakesSample[i] = false;
         if (b.crushAmount > 0.0f)
         {
-            crushPhase += b.crushStep;
-            if (crushPhase >= 1.0)
+            crushPhaseNow += b.crushStep;
+            if (crushPhaseNow >= 1.0)
             {
-                crushPhase -= std::floor (crushPhase);
+                crushPhaseNow -= std::floor (crushPhaseNow);
                 c.crushTakesSample[i] = true;
             }
         }
@@ -479,21 +506,45 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         // 12. (the write count advances in the audio pass) Profile crossfade.
         c.activeSlot[i] = static_cast<std::int8_t> (activeSlot);
         c.crossfading[i] = crossfading;
-        c.crossfadePosition[i] = crossfadePosition;
+        c.crossfadePosition[i] = crossfadePositionNow;
         if (crossfading)
         {
-            crossfadePosition += crossfadeStep;
-            if (crossfadePosition >= 1.0f)
+            crossfadePositionNow += crossfadeStep;
+            if (crossfadePositionNow >= 1.0f)
             {
                 crossfading = false;
                 activeSlot = 1 - activeSlot;
             }
         }
 
-        c.width[i] = width;
-        c.mix[i] = mix;
-        c.outputGain[i] = outputGain;
+        c.width[i] = widthNow;
+        c.mix[i] = mixNow;
+        c.outputGain[i] = outputGainNow;
     }
+    wowPhase = wowPhaseNow;
+    flutterPhase = flutterPhaseNow;
+    wowDepth = wowDepthNow;
+    flutterDepth = flutterDepthNow;
+    buzzPhase = buzzPhaseNow;
+    buzzPulse = buzzPulseNow;
+    driveGain = driveGainNow;
+    biasOffset = biasOffsetNow;
+    width = widthNow;
+    noiseLevel = noiseLevelNow;
+    mix = mixNow;
+    outputGain = outputGainNow;
+    hissLevel = hissLevelNow;
+    hissCoefficient = hissCoefficientNow;
+    buzzLevel = buzzLevelNow;
+    dropoutDepth = dropoutDepthNow;
+    dropoutTarget = dropoutTargetNow;
+    crossfadePosition = crossfadePositionNow;
+    crushPhase = crushPhaseNow;
+    motorSpeed = motorSpeedNow;
+    rampPhase = rampPhaseNow;
+    readPosition = readPositionNow;
+    oldReadPosition = oldReadPositionNow;
+    resyncAmount = resyncAmountNow;
 
     // Steps 7 to 9 finished for the chunk: nothing in the loop above depends on
     // the sines, so they run here back to back.
