@@ -1,12 +1,20 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace halden
 {
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
+    // JUCE steps over a multi-byte UTF-8 sequence as a whole, so one cut short
+    // at the end of the text (a truncated state block) would make both the
+    // scan below and the reader run past the terminator.
+    const char* raw = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return nullptr;
+
     int markup = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {

@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P (
                        XmlCase { "doctype", "<!DOCTYPE PARAMS><PARAMS/>", false },
                        XmlCase { "doctypeAnyCase", "<!doctype PARAMS><PARAMS/>", false },
                        XmlCase { "doctypeAfterHeader", "<?xml version=\"1.0\"?>\n<!DOCTYPE x SYSTEM \"/etc/hosts\"><x/>", false },
-                       XmlCase { "empty", "", false }),
+                       XmlCase { "empty", "", false },
+                       // A state block cut in the middle of a multi-byte character.
+                       XmlCase { "cutInsideACharacter", juce::String::fromUTF8 ("<PARAMS/>\xE2\x82", 11), false },
+                       XmlCase { "multiByteText", juce::String::fromUTF8 ("<PARAMS n=\"\xE2\x82\xAC\"/>", 17), true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 TEST (SafeXml, FiniteValueCheck)
