@@ -24,6 +24,9 @@ Spoolwane::Spoolwane()
     : halden::BaseProcessor (createParameterLayout(), "lo-fi tape machine", juce::Colour (0xFFB8B468),
                              createFactoryPresets(), 0.0)
 {
+    // The motor switch is a transport control, not a sound setting: dice must never stop the tape.
+    addRandomizeExclusions ({ "running" });
+
     for (size_t i = 0; i < values.size(); ++i)
     {
         values[i] = getValuePointer (kValueIds[i]);
