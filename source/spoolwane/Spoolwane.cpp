@@ -59,6 +59,8 @@ TapeEngine::Settings Spoolwane::readSettings() const noexcept
 void Spoolwane::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate, readSettings());
+    // The dry path is delayed to stay aligned with the tape's base delay, so the
+    // whole plug-in is late by that much. Hosts are told only when it changes.
     if (engine.getBaseDelaySamples() != getLatencySamples())
         setLatencySamples (engine.getBaseDelaySamples());
 }

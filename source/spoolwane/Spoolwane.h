@@ -16,6 +16,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    // For the displays: the engine's published speed, pitch, dropout and block
+    // counter may be read from any thread; everything else only while the
+    // audio thread is not processing.
     const TapeEngine& getEngine() const noexcept { return engine; }
 
 private:
