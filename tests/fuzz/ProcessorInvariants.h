@@ -12,7 +12,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace fuzzing
@@ -97,25 +100,71 @@ inline std::string checkProcesses (spoolwane::Spoolwane& p, juce::AudioBuffer<fl
     return {};
 }
 
+// How a text from outside reads as XML. JUCE's reader walks past the end of
+// a string whose last UTF-8 sequence is cut short, and recurses once per
+// nesting level, so broken UTF-8 and very deep markup are never handed to it
+// here: for those, whether the processor refuses or repairs is its choice.
+enum class TextVerdict
+{
+    notJudged,
+    notXml,
+    xml
+};
+
+inline TextVerdict judgeText (const juce::String& text, const char* requiredRoot = nullptr)
+{
+    constexpr int kMaxMarkupJudged = 4096;
+
+    const char* raw = text.toRawUTF8();
+    const auto bytes = std::strlen (raw);
+    if (! juce::CharPointer_UTF8::isValidString (raw, static_cast<int> (bytes))
+        || std::count (raw, raw + bytes, '<') > kMaxMarkupJudged)
+        return TextVerdict::notJudged;
+
+    const auto xml = juce::parseXML (text);
+    if (xml == nullptr || (requiredRoot != nullptr && ! xml->hasTagName (requiredRoot)))
+        return TextVerdict::notXml;
+    return TextVerdict::xml;
+}
+
+// The text inside JUCE's binary state wrapper (magic, length, UTF-8 text),
+// read the way the wrapper is defined; nothing when the wrapper is broken.
+inline std::optional<juce::String> wrappedText (const void* data, int size)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return std::nullopt;
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return std::nullopt;
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (length, size - 8));
+}
+
 // Host state: anything that is not JUCE's binary XML wrapper around a
 // "PARAMS" element changes nothing at all; anything else leaves a sane
 // processor that can still randomize and process.
 inline std::string checkStateInput (spoolwane::Spoolwane& p, const void* data, int size,
                                     juce::AudioBuffer<float>& buffer)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
-    const bool valid = xml != nullptr && xml->hasTagName ("PARAMS");
+    const auto text = wrappedText (data, size);
+    const auto verdict = text ? judgeText (*text, "PARAMS") : TextVerdict::notXml;
 
     const auto before = observe (p);
     p.setStateInformation (data, size);
+    const auto after = observe (p);
 
-    if (! valid)
+    if (verdict == TextVerdict::notXml)
     {
-        const auto after = observe (p);
         if (auto problem = compareUnchanged (before, after); ! problem.empty())
             return "invalid state block: " + problem;
         return {};
     }
+
+    // The processor may refuse more than the wrapper rules out (broken
+    // encoding, non-finite numbers, absurd sizes or nesting) as long as a refusal
+    // changes nothing; what it accepts must leave it sane.
+    if (compareUnchanged (before, after).empty())
+        return {};
 
     if (auto problem = checkSane (p); ! problem.empty())
         return "after restore: " + problem;
@@ -128,29 +177,29 @@ inline std::string checkStateInput (spoolwane::Spoolwane& p, const void* data, i
     return {};
 }
 
-// User preset file: one that does not parse as XML changes nothing and
-// reports failure; one that parses loads, keeps the random amount, and leaves
-// a sane processor.
+// User preset file: one that does not parse as XML is refused; a refused
+// file changes nothing; a loaded one keeps the random amount and leaves a
+// sane processor.
 inline std::string checkPresetFile (spoolwane::Spoolwane& p, const juce::File& file,
                                     juce::AudioBuffer<float>& buffer)
 {
-    const bool valid = juce::parseXML (file) != nullptr;
+    const auto verdict = judgeText (file.loadFileAsString());
     const float randomAmount = p.getRandomAmount();
 
     const auto before = observe (p);
     const bool loaded = p.loadUserPreset (file);
 
-    if (! valid)
+    if (verdict == TextVerdict::notXml && loaded)
+        return "an unparsable preset file was reported as loaded";
+
+    // Refusing is allowed for more than unparsable text (broken encoding,
+    // non-finite numbers, absurd sizes), but a refusal changes nothing.
+    if (! loaded)
     {
-        if (loaded)
-            return "an unparsable preset file was reported as loaded";
         if (auto problem = compareUnchanged (before, observe (p)); ! problem.empty())
-            return "unparsable preset file: " + problem;
+            return "refused preset file: " + problem;
         return {};
     }
-
-    if (! loaded)
-        return "a parsable preset file was not loaded";
     if (p.getRandomAmount() != randomAmount && ! (std::isnan (randomAmount) && std::isnan (p.getRandomAmount())))
         return "loading a preset changed the random amount";
     if (auto problem = checkSane (p); ! problem.empty())

@@ -72,7 +72,7 @@ TEST (Concurrency, MessageThreadActionsWhileTheAudioThreadRuns)
 
     std::thread audioThread ([&audio] { audio.run(); });
 
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 120;
     int presetsLoaded = 0;
     for (int round = 0; round < kRounds; ++round)
     {
@@ -121,6 +121,61 @@ TEST (Concurrency, MessageThreadActionsWhileTheAudioThreadRuns)
     EXPECT_GE (audio.blocks.load(), kRounds * 4);
 
     // The processor is still whole: its state survives a round trip.
+    const auto before = safety::saveState (processor);
+    processor.setStateInformation (before.getData(), static_cast<int> (before.getSize()));
+    EXPECT_EQ (safety::saveState (processor), before);
+}
+
+// Hosts may save and restore state from their own thread (a project save or
+// an undo in the host) while the user works in the editor.
+TEST (Concurrency, HostThreadStateCallsWhileTheMessageThreadEdits)
+{
+    spoolwane::Spoolwane processor;
+    processor.setPlayConfigDetails (2, 2, kSampleRate, kBlock);
+    processor.prepareToPlay (kSampleRate, kBlock);
+
+    AudioSide audio (processor);
+    processor.setPlayHead (&audio.playHead);
+    const auto fresh = safety::saveState (processor);
+    const auto& params = processor.getParameters();
+
+    std::atomic<bool> stopHost { false };
+    std::atomic<int> hostCalls { 0 };
+    std::thread audioThread ([&audio] { audio.run(); });
+    std::thread hostThread ([&] {
+        while (! stopHost.load())
+        {
+            const auto saved = safety::saveState (processor);
+            const auto& restore = hostCalls.load() % 2 == 0 ? saved : fresh;
+            processor.setStateInformation (restore.getData(), static_cast<int> (restore.getSize()));
+            hostCalls.fetch_add (1);
+        }
+    });
+
+    safety::TestRandom random (5);
+    for (int round = 0; round < 60; ++round)
+    {
+        processor.setCurrentProgram (round % processor.getNumPrograms());
+        for (int i = 0; i < params.size(); ++i)
+            processor.setVaryAmount (i, random.unit() * 0.5f);
+        processor.setVaryRate (round % 17);
+        processor.randomize();
+        processor.undo();
+        processor.redo();
+        processor.saveUserPreset ("Host " + juce::String (round), "Host");
+        safety::pumpMessages();
+    }
+
+    while (hostCalls.load() < 20)
+        std::this_thread::yield();
+    stopHost.store (true);
+    hostThread.join();
+    audio.stop.store (true);
+    audioThread.join();
+    processor.setPlayHead (nullptr);
+    safety::pumpMessages();
+
+    EXPECT_TRUE (audio.finite.load());
     const auto before = safety::saveState (processor);
     processor.setStateInformation (before.getData(), static_cast<int> (before.getSize()));
     EXPECT_EQ (safety::saveState (processor), before);

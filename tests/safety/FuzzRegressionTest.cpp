@@ -3,6 +3,7 @@
 // apply: host state blocks and user preset files.
 
 #include "../fuzz/ProcessorInvariants.h"
+#include "../fuzz/RenderArgsInvariants.h"
 #include "SafetySupport.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,52 @@ TEST (FuzzRegression, PresetFilesLeaveTheProcessorSaneOrUntouched)
         EXPECT_EQ (fuzzing::checkPresetFile (prepared (p), file, buffer), "");
         safety::pumpMessages();
     }
+}
+
+TEST (FuzzRegression, RenderCommandLinesGetAConsistentAnswer)
+{
+    const auto files = inputsUnder ({ fixtures + "/render_args", corpus + "/render_args" });
+    ASSERT_GT (files.size(), 0);
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data));
+        const auto args = fuzzing::splitArguments (static_cast<const std::uint8_t*> (data.getData()), data.getSize());
+        EXPECT_EQ (fuzzing::checkRenderArguments (args), "");
+    }
+}
+
+// An empty word among the files ("in.wav" followed by an unset variable) was
+// taken as an output name that renders nothing, and the renderer then exited
+// successfully without writing anything (found by the option fuzzer).
+TEST (FuzzRegression, EmptyFileNameIsAnError)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (juce::File (fixtures + "/render_args/empty-output-name").loadFileAsData (data));
+    const auto args = fuzzing::splitArguments (static_cast<const std::uint8_t*> (data.getData()), data.getSize());
+
+    const auto result = spoolwane::render::parseRenderOptions (args);
+    EXPECT_FALSE (result.options.has_value());
+    EXPECT_FALSE (result.error.empty());
+}
+
+// A state block whose stored length cuts a multi-byte UTF-8 character in
+// half made JUCE's XML reader read past the end of its text (found by the
+// state fuzzer under AddressSanitizer). Such a block does not parse, so it
+// changes nothing.
+TEST (FuzzRegression, StateCutInsideAUtf8CharacterChangesNothing)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (juce::File (fixtures + "/state/heap-overread-truncated-utf8.state").loadFileAsData (data));
+
+    spoolwane::Spoolwane p;
+    p.setCurrentProgram (3);
+    const auto before = fuzzing::observe (p);
+    p.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    EXPECT_EQ (fuzzing::compareUnchanged (before, fuzzing::observe (p)), "");
+    safety::pumpMessages();
 }
 
 } // namespace
