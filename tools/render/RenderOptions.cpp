@@ -77,6 +77,9 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
 
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
         {
+            // An empty word (a script's unset variable) names no file.
+            if (arg.empty())
+                return fail ("empty file name");
             files.push_back (arg);
             continue;
         }
