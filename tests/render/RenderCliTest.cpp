@@ -359,6 +359,8 @@ protected:
         badXml.append (text, sizeof (text));
         ASSERT_TRUE (dir.getChildFile ("badxml.state").replaceWithData (badXml.getData(), badXml.getSize()));
 
+        ASSERT_TRUE (writeWav (dir.getChildFile ("three.wav"), makeTestSignal (3, 480)));
+
         juce::MemoryBlock otherRoot;
         juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING"), otherRoot);
         ASSERT_TRUE (dir.getChildFile ("otherroot.state").replaceWithData (otherRoot.getData(), otherRoot.getSize()));
@@ -438,6 +440,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "unknown preset", { "--preset", "Broken Walkman", "{in}", "{out}" }, "unknown preset 'Broken Walkman'", "Chewed Tape" },
         BadInputCase { "missing input", { "{dir}/nowhere.wav", "{out}" }, "input file not found" },
         BadInputCase { "unreadable input", { "{dir}/garbage.wav", "{out}" }, "cannot read input file" },
+        BadInputCase { "three-channel input", { "{dir}/three.wav", "{out}" }, "only mono and stereo" },
         BadInputCase { "output is the input", { "{in}", "{dir}/./in.wav" }, "would overwrite the input" },
         BadInputCase { "missing output folder", { "{in}", "{dir}/no/such/folder/out.wav" }, "folder does not exist" },
         BadInputCase { "output is a folder", { "{in}", "{dir}" }, "output is a folder" },
@@ -448,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "state with broken XML", { "--state", "{dir}/badxml.state", "{in}", "{out}" }, "does not parse" },
         BadInputCase { "state with another root", { "--state", "{dir}/otherroot.state", "{in}", "{out}" }, "<SOMETHING>" },
         BadInputCase { "save-state over the input", { "--save-state", "{in}", "{in}", "{out}" }, "--save-state must name a file of its own" },
+        BadInputCase { "missing state folder", { "--save-state", "{dir}/no/such/x.state", "{in}", "{out}" }, "state file folder does not exist" },
         BadInputCase { "unknown option", { "--louder", "{in}", "{out}" }, "unknown option '--louder'" },
         BadInputCase { "missing output", { "{in}" }, "missing output file" }),
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });
