@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P (
                        BadCase { { "--demo" }, "missing output" },
                        BadCase { { "--demo", "a", "b" }, "--demo takes only an output" },
                        BadCase { { "--list-presets", "a" }, "--list-presets takes no files" },
+                       BadCase { { "in.wav", "" }, "empty file name" },
+                       BadCase { { "--demo", "" }, "empty file name" },
                        BadCase { { "--frobnicate", "a", "b" }, "unknown option '--frobnicate'" },
                        BadCase { { "--float=yes", "a", "b" }, "--float takes no value" },
                        BadCase { { "a", "b", "--set" }, "--set needs a value" },
