@@ -262,6 +262,13 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
             rampDirection = -1;
             rampPhase = -std::log (kGlideFloor + kGlideSpan * motorSpeed) / kGlideConstants;
         }
+        else
+        {
+            // Already where the switch points: a glide requested by a toggle that
+            // no frame has run since (a zero-length block in between) is dropped,
+            // or the motor would head the opposite way to its switch.
+            rampDirection = 0;
+        }
     }
 
     // 2.

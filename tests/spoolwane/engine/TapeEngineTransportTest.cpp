@@ -223,5 +223,37 @@ TEST (TapeTransport, ZeroLengthBlockTakesUpSettingsAndPublishes)
     EXPECT_LT (engine->getMotorSpeed(), 1.0);
 }
 
+// VST3 hosts flush parameter changes with zero-length blocks, so a switch can
+// go off and back on before any frame runs. The motor must end up where the
+// switch points, not glide the other way.
+class ToggleAcrossEmptyBlockTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (ToggleAcrossEmptyBlockTest, MotorStaysWhereTheSwitchPoints)
+{
+    const bool running = GetParam();
+    auto settings = quietSettings();
+    settings.running = running;
+    auto engine = std::make_unique<TapeEngine>();
+    engine->prepare (kRate, settings);
+
+    auto toggled = settings;
+    toggled.running = ! running;
+    engine->process (nullptr, nullptr, 0, toggled);
+    engine->process (nullptr, nullptr, 0, settings);
+
+    const double expectedSpeed = running ? 1.0 : 0.0;
+    const long moved = runFramesUntil (*engine, settings, (long) (2.0 * kRate),
+                                       [&] { return engine->getMotorSpeed() != expectedSpeed; });
+    EXPECT_EQ (moved, -1) << "the motor glided away from its switch";
+    if (running)
+    {
+        EXPECT_EQ (engine->getReadLagSamples(), (double) engine->getBaseDelaySamples());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (TapeTransport, ToggleAcrossEmptyBlockTest, ::testing::Bool());
+
 } // namespace
 } // namespace spoolwane::test
