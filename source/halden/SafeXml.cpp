@@ -27,6 +27,12 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
         // JUCE looks for its DTD case-sensitively; refusing any spelling is safer.
         if (*p == '!' && juce::CharacterFunctions::compareIgnoreCaseUpTo (p + 1, juce::CharPointer_ASCII ("DOCTYPE"), 7) == 0)
             return nullptr;
+
+        // Only the XML declaration may be a processing instruction: JUCE's
+        // reader loops forever on one inside an element that is followed by
+        // text ("<a> <?x?>t</a>").
+        if (*p == '?' && markup > 1)
+            return nullptr;
     }
 
     return juce::parseXML (text);
