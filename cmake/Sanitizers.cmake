@@ -29,6 +29,7 @@ if(SPOOLWANE_FUZZERS)
   # Everything gets coverage feedback (fuzzer-no-link); only the fuzz targets
   # link libFuzzer's main. UB aborts so the fuzzer records the input.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/ubsan.ignorelist
                       -gline-tables-only -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(SPOOLWANE_FUZZER_LINK_OPTIONS -fsanitize=fuzzer)

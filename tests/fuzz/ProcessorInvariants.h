@@ -101,9 +101,10 @@ inline std::string checkProcesses (spoolwane::Spoolwane& p, juce::AudioBuffer<fl
 }
 
 // How a text from outside reads as XML. JUCE's reader walks past the end of
-// a string whose last UTF-8 sequence is cut short, and recurses once per
-// nesting level, so broken UTF-8 and very deep markup are never handed to it
-// here: for those, whether the processor refuses or repairs is its choice.
+// a string whose last UTF-8 sequence is cut short, loops forever on a
+// processing instruction followed by text inside an element, and recurses
+// once per nesting level; such texts are never handed to it here, and for
+// them whether the processor refuses or repairs is its own choice.
 enum class TextVerdict
 {
     notJudged,
@@ -120,6 +121,11 @@ inline TextVerdict judgeText (const juce::String& text, const char* requiredRoot
     if (! juce::CharPointer_UTF8::isValidString (raw, static_cast<int> (bytes))
         || std::count (raw, raw + bytes, '<') > kMaxMarkupJudged)
         return TextVerdict::notJudged;
+
+    const char* firstMarkup = std::strchr (raw, '<');
+    for (const char* pi = std::strstr (raw, "<?"); pi != nullptr; pi = std::strstr (pi + 1, "<?"))
+        if (pi != firstMarkup)
+            return TextVerdict::notJudged;
 
     const auto xml = juce::parseXML (text);
     if (xml == nullptr || (requiredRoot != nullptr && ! xml->hasTagName (requiredRoot)))

@@ -109,4 +109,30 @@ TEST (FuzzRegression, StateCutInsideAUtf8CharacterChangesNothing)
     safety::pumpMessages();
 }
 
+// A processing instruction inside an element, followed by text, sent JUCE's
+// XML reader into an endless loop: a preset file or a host state could hang
+// the message thread (found by the preset fuzzer). Both are refused now.
+TEST (FuzzRegression, ProcessingInstructionInsideAnElementIsRefusedWithoutHanging)
+{
+    const juce::File file (fixtures + "/preset/hang-processing-instruction-in-content.pqpreset");
+    ASSERT_TRUE (file.existsAsFile());
+
+    spoolwane::Spoolwane p;
+    p.setCurrentProgram (2);
+    const auto before = fuzzing::observe (p);
+    EXPECT_FALSE (p.loadUserPreset (file));
+    EXPECT_EQ (fuzzing::compareUnchanged (before, fuzzing::observe (p)), "");
+
+    // The same trap inside JUCE's binary state wrapper: magic, length, text.
+    const juce::String text ("<?xml version=\"1.0\"?><PARAMS> <?pq note?>text<PARAM id=\"wow\" value=\"50\"/></PARAMS>");
+    const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (0x21324356)),
+                                    juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.getNumBytesAsUTF8())) };
+    juce::MemoryBlock wrapped (header, sizeof (header));
+    wrapped.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+
+    p.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+    EXPECT_EQ (fuzzing::compareUnchanged (before, fuzzing::observe (p)), "");
+    safety::pumpMessages();
+}
+
 } // namespace
