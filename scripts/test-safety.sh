@@ -113,9 +113,12 @@ run_fuzzer() {
     "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "${seeds[@]}" 2>"$fuzz_dir/$target.log"
   local status=$?
-  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^#[0-9]+ *DONE|INVARIANT|ERROR|SUMMARY|Test unit written' "$fuzz_dir/$target.log" || true
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)|^#[0-9]+ *DONE|SUMMARY|Test unit written' "$fuzz_dir/$target.log" || true
   if [ "$status" -ne 0 ]; then
-    tail -n 60 "$fuzz_dir/$target.log"
+    # The first report with its stack; the input is in the artifacts folder.
+    local first
+    first="$(grep -n -m 1 -E 'INVARIANT VIOLATED|runtime error|ERROR: |ALARM' "$fuzz_dir/$target.log" | cut -d: -f1)"
+    [ -n "$first" ] && sed -n "${first},$((first + 40))p" "$fuzz_dir/$target.log"
   fi
   return "$status"
 }
