@@ -54,6 +54,44 @@ TEST (AllocationProbe, CountsAllocationsReleasesAndLocksOnTheAudioThread)
     safety::resetProbe();
 }
 
+// A product hook that misbehaves the way a real fault would, deep inside
+// processBlock: the probe must see through the whole processing path.
+class MisbehavingProcessor : public spoolwane::Spoolwane
+{
+public:
+    juce::CriticalSection lock;
+
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        const juce::ScopedLock sl (lock);
+        juce::String scratch;
+        scratch << "block of " << buffer.getNumSamples();
+        spoolwane::Spoolwane::processAudio (buffer, midi);
+    }
+};
+
+TEST (AllocationProbe, SeesAFaultInsideProcessBlock)
+{
+    MisbehavingProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    safety::resetProbe();
+    std::thread audio ([&] {
+        const safety::ScopedAudioThread flag;
+        processor.processBlock (buffer, midi);
+    });
+    audio.join();
+
+    const auto counts = safety::probeCounts();
+    EXPECT_GE (counts.allocations, 1u);
+    EXPECT_GE (counts.locks, 1u);
+    safety::resetProbe();
+}
+
 TEST (AllocationProbe, IgnoresOtherThreads)
 {
     safety::resetProbe();
