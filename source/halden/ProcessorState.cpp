@@ -35,6 +35,12 @@ std::unique_ptr<juce::XmlElement> readWrappedXml (const void* data, int sizeInBy
         juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - kWrapperHeaderBytes, storedLength)));
 }
 
+bool isDiscrete (const juce::RangedAudioParameter& parameter)
+{
+    return dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr
+           || dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr;
+}
+
 bool hasParamChild (const juce::ValueTree& tree, const juce::String& id)
 {
     static const juce::Identifier paramType ("PARAM");
@@ -113,6 +119,21 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* ranged : rangedParameters)
         if (ranged != nullptr && missing.count (ranged) != 0 && ranged->getValue() != ranged->getDefaultValue())
             ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    // A host may leave a switch or a choice between its steps (0.59 still means
+    // "on"). The value-tree state skips a parameter whose stored plain value
+    // equals the current one, so such an in-between value would survive the
+    // restore and the host would read back something it never saved.
+    for (auto* ranged : rangedParameters)
+    {
+        if (ranged == nullptr || missing.count (ranged) != 0 || ! isDiscrete (*ranged))
+            continue;
+
+        const auto* plain = apvts.getRawParameterValue (ranged->getParameterID());
+        const float restoredValue = ranged->convertTo0to1 (plain->load());
+        if (ranged->getValue() != restoredValue)
+            ranged->setValueNotifyingHost (restoredValue);
+    }
 
     currentProgram = (int) restored.getProperty (state_ids::preset, 0);
     setCurrentPresetName (restored.getProperty (state_ids::presetName, "Init").toString());

@@ -124,6 +124,26 @@ TEST (State, RestoredValuesReachTheEffectiveValues)
     EXPECT_FLOAT_EQ (target.getValuePointer ("drive")->load(), 77.0f);
 }
 
+// Hosts set switches and choices with any normalised value; one that lies
+// between two steps must come back from a restore as the saved step, not stay
+// where the host left it (the host would read back a value it never saved).
+TEST (State, DiscreteParametersLandOnTheirSavedStep)
+{
+    spoolwane::Spoolwane processor;
+    const auto block = saveState (processor); // running on, profile 0
+
+    auto& running = param (processor, "running");
+    auto& profile = param (processor, "profile");
+    running.setValueNotifyingHost (0.587765f); // still "on"
+    profile.setValueNotifyingHost (0.04f);     // still "Cassette I"
+    ASSERT_EQ (plain (processor, "running"), 1.0f);
+    ASSERT_EQ (plain (processor, "profile"), 0.0f);
+
+    restoreState (processor, block);
+    EXPECT_EQ (running.getValue(), 1.0f);
+    EXPECT_EQ (profile.getValue(), 0.0f);
+}
+
 //==============================================================================
 struct BadBlock
 {
