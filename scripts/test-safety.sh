@@ -14,6 +14,9 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_seconds="${SPOOLWANE_FUZZ_SECONDS:-60}"
 jobs="${SPOOLWANE_SAFETY_JOBS:-2}"
+# Compiler-cache entries keyed on paths relative to the checkout, so another
+# clone of the same tree reuses them.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 tsan_dir="$root/build-tsan"
 fuzz_dir="$root/build-fuzz"
 
