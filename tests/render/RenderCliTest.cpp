@@ -359,6 +359,16 @@ protected:
         badXml.append (text, sizeof (text));
         ASSERT_TRUE (dir.getChildFile ("badxml.state").replaceWithData (badXml.getData(), badXml.getSize()));
 
+        // A processing instruction followed by text inside an element sends
+        // JUCE's own XML reader into an endless loop.
+        juce::MemoryBlock hangXml;
+        hangXml.append ("VC2!", 4);
+        const char hangText[] = "<?xml version=\"1.0\"?>\n<PARAMS> <?x?>t</PARAMS>";
+        const juce::uint32 hangLength = sizeof (hangText);
+        hangXml.append (&hangLength, 4);
+        hangXml.append (hangText, sizeof (hangText));
+        ASSERT_TRUE (dir.getChildFile ("hangxml.state").replaceWithData (hangXml.getData(), hangXml.getSize()));
+
         ASSERT_TRUE (writeWav (dir.getChildFile ("three.wav"), makeTestSignal (3, 480)));
 
         juce::MemoryBlock otherRoot;
@@ -449,6 +459,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "missing state file", { "--state", "{dir}/none.state", "{in}", "{out}" }, "state file not found" },
         BadInputCase { "state without header", { "--state", "{dir}/garbage.state", "{in}", "{out}" }, "VC2!" },
         BadInputCase { "state with broken XML", { "--state", "{dir}/badxml.state", "{in}", "{out}" }, "does not parse" },
+        BadInputCase { "state with XML that hangs JUCE's reader", { "--state", "{dir}/hangxml.state", "{in}", "{out}" }, "does not parse" },
         BadInputCase { "state with another root", { "--state", "{dir}/otherroot.state", "{in}", "{out}" }, "<SOMETHING>" },
         BadInputCase { "save-state over the input", { "--save-state", "{in}", "{in}", "{out}" }, "--save-state must name a file of its own" },
         BadInputCase { "missing state folder", { "--save-state", "{dir}/no/such/x.state", "{in}", "{out}" }, "state file folder does not exist" },
