@@ -41,7 +41,7 @@ BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMS", std::move (layout)),
+      apvts (*this, nullptr, state_ids::root, std::move (layout)),
       description (descriptionText),
       accentColour (accent),
       tailSeconds (tail)

@@ -14,6 +14,7 @@ constexpr float kDefaultRandomAmount = 0.3f;
 namespace state_ids
 {
 inline const juce::Identifier root { "PARAMS" };
+inline const juce::Identifier param { "PARAM" };
 inline const juce::Identifier id { "id" };
 inline const juce::Identifier value { "value" };
 inline const juce::Identifier extra { "EXTRA" };

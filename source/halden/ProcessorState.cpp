@@ -43,9 +43,8 @@ bool isDiscrete (const juce::RangedAudioParameter& parameter)
 
 bool hasParamChild (const juce::ValueTree& tree, const juce::String& id)
 {
-    static const juce::Identifier paramType ("PARAM");
     for (const auto& child : tree)
-        if (child.hasType (paramType) && child.getProperty (state_ids::id).toString() == id)
+        if (child.hasType (state_ids::param) && child.getProperty (state_ids::id).toString() == id)
             return true;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "SafeXml.h"
 
+#include "ProcessorConstants.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -40,15 +42,13 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 
 bool hasFiniteValues (const juce::ValueTree& tree)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value"), randomAmountProperty ("randomAmount");
-
     const auto isFinite = [] (const juce::var& v) { return std::isfinite ((double) v); };
 
-    if (tree.hasProperty (randomAmountProperty) && ! isFinite (tree[randomAmountProperty]))
+    if (tree.hasProperty (state_ids::randomAmount) && ! isFinite (tree[state_ids::randomAmount]))
         return false;
 
     for (const auto& child : tree)
-        if (child.hasProperty (idProperty) && child.hasProperty (valueProperty) && ! isFinite (child[valueProperty]))
+        if (child.hasProperty (state_ids::id) && child.hasProperty (state_ids::value) && ! isFinite (child[state_ids::value]))
             return false;
 
     return true;
