@@ -54,17 +54,17 @@ TapeEngine::Settings TapeEngine::sanitiseSettings (const Settings& raw) noexcept
 //==============================================================================
 void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
 {
-    // 1. Snapshot.
+    // Settings are judged afresh: nothing from an earlier run counts as last good.
     lastGoodSettings = Settings {};
     const Settings s = sanitiseSettings (rawSettings);
 
-    // 2. Rate. Everything below derives from the stored float rate.
+    // Rate. Everything below derives from the stored float rate.
     const double requestedRate = std::isfinite (sampleRateHz) ? sampleRateHz : 44100.0;
     sampleRate = limit (static_cast<float> (requestedRate), kMinSampleRateHz, kMaxSampleRateHz);
     const double rate = sampleRate;
     baseDelaySamples = static_cast<std::int32_t> (std::lround (0.008 * rate));
 
-    // 3. Tape lines: 8.5 s covers the longest glide lag with room to spare.
+    // Tape lines: 8.5 s covers the longest glide lag with room to spare.
     const auto minTapeLength = static_cast<std::int64_t> (std::trunc (8.5 * rate));
     std::int64_t tapeLength = 1;
     while (tapeLength < minTapeLength)
@@ -74,7 +74,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     tapeMask = tapeLength - 1;
     largestLagSamples = static_cast<double> (tapeLength) - baseDelaySamples - 0.05 * rate;
 
-    // 4. Dry lines: the base delay plus a little headroom.
+    // Dry lines: the base delay plus a little headroom.
     std::uint32_t dryLength = 1;
     while (dryLength < static_cast<std::uint32_t> (baseDelaySamples + 12))
         dryLength <<= 1;
@@ -83,10 +83,9 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     dryMask = dryLength - 1;
     dryWriteIndex = {};
 
-    // 5.
     writeCount = 0;
 
-    // 6. All eight machine EQs, so switching never designs on the audio thread.
+    // All eight machine EQs, so switching never designs on the audio thread.
     for (std::size_t p = 0; p < kMachineProfiles.size(); ++p)
     {
         const auto& profile = kMachineProfiles[p];
@@ -99,7 +98,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
         hissCoefficients[p] = onePoleCoefficientForCorner (profile.hissCutoff, 0.45f, sampleRate);
     }
 
-    // 7.
+    // The chosen profile starts in slot 0 with no crossfade running.
     activeSlot = 0;
     currentProfile = clampProfileIndex (s.profile);
     eqSlots[0].set = preparedSets[(std::size_t) currentProfile];
@@ -109,13 +108,12 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     crossfadePosition = 0.0f;
     crossfadeStep = 1.0f / (0.05f * sampleRate);
 
-    // 8.
     preEmphasis = designBiquad (kPreEmphasisBand, rate);
     deEmphasis = designBiquad (kDeEmphasisBand, rate);
     preEmphasisMemory = {};
     deEmphasisMemory = {};
 
-    // 9.
+    // Filter and crusher memories start from silence.
     dcState = {};
     const float dcCoeff = onePoleCoefficientForCorner (8.0f, 0.49f, sampleRate);
     dcCoefficient = { dcCoeff, dcCoeff };
@@ -128,7 +126,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     crushPhase = 0.0;
     crushHeld = {};
 
-    // 10. One sample before the nominal read point: the first frame's advance
+    // Motor at rest or at speed as switched. One sample before the nominal read point: the first frame's advance
     // lands exactly on it.
     runningLatch = s.running;
     motorSpeed = runningLatch ? 1.0 : 0.0;
@@ -141,7 +139,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     wowPhase = 0.0f;
     flutterPhase = 0.0f;
 
-    // 11. Targets, stages and phases of the drifts carry on.
+    // Targets, stages and phases of the drifts carry on.
     wowDrift.phaseStep = 0.25 / rate;
     wowDrift.coefficient = onePoleCoefficientForAngularCorner (1.2566371f, sampleRate);
     flutterJitter.phaseStep = 12.0 / rate;
@@ -149,7 +147,7 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     flutterRateDrift.phaseStep = 0.7 / rate;
     flutterRateDrift.coefficient = onePoleCoefficientForAngularCorner (3.5185838f, sampleRate);
 
-    // 12.
+    // Smoothed controls start at their targets, so a fresh engine does not glide in.
     wowDepth = s.wow;
     flutterDepth = s.flutter;
     depthCoefficient = onePoleCoefficientForTime (0.15f, sampleRate);
@@ -182,7 +180,6 @@ void TapeEngine::prepare (double sampleRateHz, const Settings& rawSettings)
     buzzPulse = 0.0f;
     buzzDecay = std::exp (-1.0f / (0.0006f * sampleRate));
 
-    // 13.
     publishedSpeed.exchange (runningLatch ? 1.0f : 0.0f);
 }
 
@@ -247,7 +244,7 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
 
     const Settings s = sanitiseSettings (rawSettings);
 
-    // Block start 1: motor latch. The new glide starts at the point of its curve
+    // Motor latch. The new glide starts at the point of its curve
     // that has the current speed, so a reversal continues without a jump.
     if (s.running != runningLatch)
     {
@@ -271,16 +268,14 @@ void TapeEngine::process (float* left, float* right, int numSamples, const Setti
         }
     }
 
-    // 2.
     const float glideSeconds = limit (s.time, 0.5f, 5.0f);
     rampStep = 1.0 / (static_cast<double> (glideSeconds) * static_cast<double> (sampleRate));
 
-    // 3. A switch requested during a crossfade waits for it to end.
+    // A profile switch requested during a crossfade waits for it to end.
     const std::int32_t requestedProfile = clampProfileIndex (s.profile);
     if (! crossfading && requestedProfile != currentProfile)
         startProfileSwitch (requestedProfile);
 
-    // 4. and 5.
     const BlockValues b = computeBlockValues (s);
 
     float lastModulation = 0.0f;

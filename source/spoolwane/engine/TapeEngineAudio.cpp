@@ -13,10 +13,11 @@ namespace spoolwane
 using namespace tape_math;
 
 //==============================================================================
-// Frame steps 11 to 13 for `frames` frames, from `controls`. Each stage runs
-// over the whole chunk for both channels before the next: the stages' own
-// recursions are short, so consecutive frames (and the two channels) overlap
-// in the pipeline instead of waiting on one long chain per frame.
+// The signal path (tape, tone chain, output stage) for `frames` frames, from
+// `controls`. Each stage runs over the whole chunk for both channels before
+// the next: the stages' own recursions are short, so consecutive frames (and
+// the two channels) overlap in the pipeline instead of waiting on one long
+// chain per frame.
 void TapeEngine::runAudio (const FrameControls& __restrict__ c, float* left, float* right, int frames,
                            const BlockValues& b) noexcept
 {

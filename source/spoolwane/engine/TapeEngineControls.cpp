@@ -12,7 +12,9 @@ namespace spoolwane
 using namespace tape_math;
 
 //==============================================================================
-// Frame steps 1 to 10 and 12 for `frames` frames, into `controls`.
+// Everything per frame that does not depend on the signal (motor, read
+// position, modulation, dropouts, smoothing, noise, crush clock, profile
+// crossfade) for `frames` frames, into `controls`.
 void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, const BlockValues& b, int frames,
                               float& lastModulation, float& blockPeak) noexcept
 {
@@ -55,7 +57,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
 
     for (int i = 0; i < frames; ++i)
     {
-        // 1. Motor speed.
+        // Motor speed.
         if (rampDirection != 0)
         {
             rampPhaseNow += rampStep;
@@ -71,7 +73,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             }
         }
 
-        // 2. Read position.
+        // Read position.
         const double nominal = static_cast<double> (writeCount + i - baseDelaySamples);
         if (! runningLatch && motorSpeedNow <= 0.0)
         {
@@ -105,26 +107,26 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             }
         }
 
-        // 3. Motor fade: the tape read and the hiss vanish as the tape slows.
+        // Motor fade: the tape read and the hiss vanish as the tape slows.
         const float f = limit (static_cast<float> (motorSpeedNow / 0.3), 0.0f, 1.0f);
         const float motorFade = f * f * (3.0f - 2.0f * f);
 
-        // 4.
+        // Wow and flutter depths glide slowly so a knob turn does not bend the pitch.
         wowDepthNow += (s.wow - wowDepthNow) * depthCoefficient;
         flutterDepthNow += (s.flutter - flutterDepthNow) * depthCoefficient;
 
-        // 5.
+        // Wow rate rises with its depth.
         wowPhaseNow += (0.45f * wowDepthNow + 0.45f) / sampleRate;
         if (wowPhaseNow >= 1.0f)
             wowPhaseNow -= 1.0f;
 
-        // 6.
+        // Flutter rate wanders a little around its nominal frequency.
         const float rateDrift = flutterRateDrift.advance (random);
         flutterPhaseNow += (1.0f + rateDrift * 1.6f * 0.08f) * 7.1f / sampleRate;
         if (flutterPhaseNow >= 1.0f)
             flutterPhaseNow -= 1.0f;
 
-        // 7. and 8. (the sines follow after the loop, see below)
+        // Wow drift and flutter jitter; the sines follow after the loop.
         const float wowDriftValue = wowDrift.advance (random);
         modulationParts.wowPhase[i] = wowPhaseNow;
         modulationParts.wowDrift[i] = wowDriftValue * 1.6f * 0.45f;
@@ -132,7 +134,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         modulationParts.flutterPhase[i] = flutterPhaseNow;
         modulationParts.flutterJitter[i] = jitterValue * 1.6f * 0.9f;
 
-        // 9. (also completed below)
+        // Modulation depths in samples; combined with the sines below.
         const float flutterPower = flutterDepthPower.get (flutterDepthNow, [] (float d) { return std::pow (d, 1.4f); });
         const float wowPower = wowDepthPower.get (wowDepthNow, [] (float d) { return std::pow (d, 1.4f); });
         modulationParts.flutterAmount[i] = flutterPower * b.flutterScaleSamples;
@@ -142,7 +144,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         c.resyncAmount[i] = resyncAmountNow;
         c.motorFade[i] = motorFade;
 
-        // 10.1 Dropout trigger.
+        // Dropout trigger.
         if (b.dropoutChance > 0.0f)
         {
             const float d = b.dropoutAmount;
@@ -164,7 +166,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             }
         }
 
-        // 10.2 Countdown.
+        // Dropout countdown.
         if (dropoutRemaining > 0)
         {
             --dropoutRemaining;
@@ -172,12 +174,12 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
                 dropoutTargetNow = 0.0f;
         }
 
-        // 10.3 Depth.
+        // Dropout depth: fast attack, slow release.
         dropoutDepthNow += (dropoutTargetNow - dropoutDepthNow)
                       * (dropoutTargetNow > dropoutDepthNow ? dropoutAttack : dropoutRelease);
         blockPeak = std::max (blockPeak, dropoutDepthNow);
 
-        // 10.4 Skip.
+        // Skip.
         if (skipState == 1)
         {
             skipAmount += skipStep;
@@ -205,7 +207,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         c.skipAmount[i] = skipAmount;
         c.skipOffset[i] = skipOffsetSamples;
 
-        // 10.5 Control smoothing.
+        // Control smoothing.
         const float S = controlCoefficient;
         driveGainNow += (b.driveTarget - driveGainNow) * S;
         biasOffsetNow += (b.biasTarget - biasOffsetNow) * S;
@@ -217,14 +219,14 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
         hissCoefficientNow += (b.hissCoefficientTarget - hissCoefficientNow) * S;
         buzzLevelNow += (b.buzzLevelTarget - buzzLevelNow) * S;
 
-        // 10.6 Saturator make-up keeps the level roughly constant across drive.
+        // Saturator make-up keeps the level roughly constant across drive.
         const float makeup = makeupForDrive.get (driveGainNow, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
         c.driveGain[i] = driveGainNow;
         c.makeup[i] = makeup;
         c.bias[i] = biasOffsetNow;
         c.tanhBias[i] = tanhOfBias.get (biasOffsetNow, [] (float o) { return std::tanh (static_cast<double> (o)); });
 
-        // 10.7 Buzz: decaying spikes at the NTSC field rate.
+        // Buzz: decaying spikes at the NTSC field rate.
         buzzPhaseNow += 59.94f / sampleRate;
         if (buzzPhaseNow >= 1.0f)
         {
@@ -250,7 +252,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             c.duckGain[ch][i] = 1.0f - dj;
         }
 
-        // 10.8 Crush clock.
+        // Crush clock.
         c.crushTakesSample[i] = false;
         if (b.crushAmount > 0.0f)
         {
@@ -262,7 +264,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             }
         }
 
-        // 12. (the write count advances in the audio pass) Profile crossfade.
+        // Profile crossfade (the write count advances in the audio pass).
         c.activeSlot[i] = static_cast<std::int8_t> (activeSlot);
         c.crossfading[i] = crossfading;
         c.crossfadePosition[i] = crossfadePositionNow;
@@ -305,7 +307,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
     oldReadPosition = oldReadPositionNow;
     resyncAmount = resyncAmountNow;
 
-    // Steps 7 to 9 finished for the chunk: nothing in the loop above depends on
+    // The modulation finished for the chunk: nothing in the loop above depends on
     // the sines, so they run here back to back.
     float wowSine[kChunkFrames];
     float flutterSine[kChunkFrames];
