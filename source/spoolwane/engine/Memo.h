@@ -29,8 +29,6 @@ public:
         return value;
     }
 
-    void reset() noexcept { valid = false; }
-
 private:
     std::uint32_t keyBits = 0;
     bool valid = false;

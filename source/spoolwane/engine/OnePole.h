@@ -29,9 +29,4 @@ inline float onePoleCoefficientForAngularCorner (float radiansPerSecond, float s
     return 1.0f - std::exp (-radiansPerSecond / sampleRateHz);
 }
 
-inline void smoothToward (float& value, float target, float coefficient) noexcept
-{
-    value += (target - value) * coefficient;
-}
-
 } // namespace spoolwane

@@ -16,6 +16,11 @@ namespace
 constexpr float kMinSampleRateHz = 1000.0f;
 constexpr float kMaxSampleRateHz = 768000.0f;
 
+// Peak read-head excursion of full wow and full flutter, in seconds of tape.
+// Their sum is also the unit of the published pitch deviation.
+constexpr float kWowScaleSeconds = 0.0042f;
+constexpr float kFlutterScaleSeconds = 0.00045f;
+
 // Emphasis pair around the saturator: treble is pushed into the tape and taken
 // back afterwards, so distortion products land mostly in the highs.
 const EqBand kPreEmphasisBand { HighShelf, 3000.0f, 0.71f, 5.0f };
@@ -206,8 +211,8 @@ TapeEngine::BlockValues TapeEngine::computeBlockValues (const Settings& s) const
     const double qd = q;
     b.crushStep = 48000.0 / (15.0 * (qd * qd) + 1.0) / static_cast<double> (sampleRate);
 
-    b.wowScaleSamples = 0.0042f * sampleRate;
-    b.flutterScaleSamples = 0.00045f * sampleRate;
+    b.wowScaleSamples = kWowScaleSeconds * sampleRate;
+    b.flutterScaleSamples = kFlutterScaleSeconds * sampleRate;
     b.modulationFloorSamples = -static_cast<float> (baseDelaySamples - 3);
     return b;
 }
@@ -227,7 +232,7 @@ void TapeEngine::startProfileSwitch (std::int32_t newProfile) noexcept
 void TapeEngine::publish (bool hadFrames, float lastModulation, float blockPeak) noexcept
 {
     publishedSpeed.store (static_cast<float> (motorSpeed), std::memory_order_relaxed);
-    const float pitchUnitSamples = 0.00045f * sampleRate + 0.0042f * sampleRate;
+    const float pitchUnitSamples = kFlutterScaleSeconds * sampleRate + kWowScaleSeconds * sampleRate;
     publishedPitch.store (hadFrames ? lastModulation / pitchUnitSamples : 0.0f, std::memory_order_relaxed);
     publishedDropout.store (hadFrames ? blockPeak : 0.0f, std::memory_order_relaxed);
     blockCounter.fetch_add (1);
