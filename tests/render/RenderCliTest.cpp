@@ -318,6 +318,31 @@ TEST_F (RenderCli, ListsFactoryAndUserPresets)
     EXPECT_DOUBLE_EQ (values["noise"], 61.0);
 }
 
+TEST_F (RenderCli, VaryRendersTheSameEveryRun)
+{
+    // Wow and drive wandering every 1/64 note: a new random target every 31 ms.
+    const auto folder = home.getChildFile ("Documents/Pellam Quennet/Presets/Spoolwane");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Wander.pqpreset")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<PARAMS><PARAM id=\"wow\" value=\"40.0\"/><PARAM id=\"drive\" value=\"50.0\"/>"
+                                       "<EXTRA/><VARY wow=\"0.5\" drive=\"0.5\" pq_rate=\"0\"/></PARAMS>\n"));
+
+    const auto first = path ("first.wav");
+    const auto second = path ("second.wav");
+    for (const auto& out : { first, second })
+    {
+        const auto r = render ({ "--preset", "Wander", "--float", input.getFullPathName().toStdString(), out });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+    }
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (juce::File (first).loadFileAsData (a));
+    ASSERT_TRUE (juce::File (second).loadFileAsData (b));
+    EXPECT_GT (a.getSize(), (size_t) kInputSamples);
+    EXPECT_TRUE (a == b) << "two renders of the same Vary settings differ";
+}
+
 TEST_F (RenderCli, HelpExplainsUsage)
 {
     const auto r = render ({ "--help" });

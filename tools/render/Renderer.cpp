@@ -3,6 +3,8 @@
 #include "DemoSignal.h"
 #include "ProcessorSetup.h"
 
+#include "halden/BaseProcessor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,6 +24,11 @@ namespace
 constexpr int kOutputChannels = 2;
 constexpr int kIntegerBitDepth = 24;
 constexpr int kFloatBitDepth = 32; // JUCE writes 32-bit WAV as IEEE float
+
+// Vary draws its targets from a generator a host instance seeds from the
+// clock; a render starts it from a fixed point so the same command line
+// always writes the same file.
+constexpr juce::uint32 kRenderVarySeed = 0x2545F491u;
 
 // Where the audio comes from: a file reader or the built-in demo.
 struct InputSource
@@ -139,6 +146,8 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     if (processor == nullptr)
         return fail ("could not create the processor");
+    if (auto* base = dynamic_cast<halden::BaseProcessor*> (processor.get()))
+        base->seedVaryRandom (kRenderVarySeed);
 
     if (options.listPresets)
     {
