@@ -18,7 +18,7 @@ void setPlain (spoolwane::Spoolwane& processor, const char* id, float plainValue
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-// The engine's settings as the design derives them from the parameters' plain
+// The engine's settings as the product derives them from the parameters' plain
 // values, computed here independently of the processor's own snapshot.
 TapeEngine::Settings expectedSettings (const std::map<std::string, float>& plain)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A frozen, deliberately plain copy of the tape engine: every step written in
-// the order and precision of the design, with no caching or reordering. The
-// optimised engine must match it sample for sample.
+// the order and precision that define the sound, with no caching or
+// reordering. The optimised engine must match it sample for sample.
 //
 // The tape machine: a long circular tape per channel read by a moving head
 // (motor glide, wow, flutter, dropout skips), then the tone chain (emphasis,
