@@ -394,6 +394,11 @@ protected:
         hangXml.append (hangText, sizeof (hangText));
         ASSERT_TRUE (dir.getChildFile ("hangxml.state").replaceWithData (hangXml.getData(), hangXml.getSize()));
 
+        juce::MemoryBlock notANumber;
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::parseXML ("<PARAMS><PARAM id=\"wow\" value=\"nan\"/><EXTRA/><VARY/></PARAMS>"), notANumber);
+        ASSERT_TRUE (dir.getChildFile ("nan.state").replaceWithData (notANumber.getData(), notANumber.getSize()));
+
         ASSERT_TRUE (writeWav (dir.getChildFile ("three.wav"), makeTestSignal (3, 480)));
 
         juce::MemoryBlock otherRoot;
@@ -485,6 +490,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "state without header", { "--state", "{dir}/garbage.state", "{in}", "{out}" }, "VC2!" },
         BadInputCase { "state with broken XML", { "--state", "{dir}/badxml.state", "{in}", "{out}" }, "does not parse" },
         BadInputCase { "state with XML that hangs JUCE's reader", { "--state", "{dir}/hangxml.state", "{in}", "{out}" }, "does not parse" },
+        BadInputCase { "state with a value that is not a number", { "--state", "{dir}/nan.state", "{in}", "{out}" }, "not a finite number" },
         BadInputCase { "state with another root", { "--state", "{dir}/otherroot.state", "{in}", "{out}" }, "<SOMETHING>" },
         BadInputCase { "save-state over the input", { "--save-state", "{in}", "{in}", "{out}" }, "--save-state must name a file of its own" },
         BadInputCase { "missing state folder", { "--save-state", "{dir}/no/such/x.state", "{in}", "{out}" }, "state file folder does not exist" },

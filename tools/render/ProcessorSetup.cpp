@@ -166,6 +166,10 @@ std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block)
         return "saved state is corrupt (its XML does not parse): " + path;
     if (! xml->hasTagName (kStateRootTag))
         return "saved state has the root <" + xml->getTagName().toStdString() + ">, not <" + kStateRootTag + ">: " + path;
+    // The processor ignores such a state as a whole; the render would
+    // otherwise go ahead silently with the settings it had before.
+    if (! halden::hasFiniteValues (juce::ValueTree::fromXml (*xml)))
+        return "saved state holds a value that is not a finite number: " + path;
     return {};
 }
 
