@@ -1,13 +1,6 @@
 #include "BaseProcessor.h"
 #include "ProcessorConstants.h"
 
-#if defined(__SSE__) || defined(_M_X64)
- #include <xmmintrin.h>
- #define HALDEN_HAS_MXCSR 1
-#else
- #define HALDEN_HAS_MXCSR 0
-#endif
-
 namespace halden
 {
 
@@ -16,23 +9,6 @@ namespace
 // Mixed into the counter's low bits so that a counter read soon after boot
 // (few bits set) still starts the Vary generator from a well-spread state.
 constexpr juce::uint32 kVarySeedMix = 0x5BD1E995u;
-
-// Flush-to-zero and denormals-are-zero for the whole block, the product's
-// processing included; restores the caller's control word on exit.
-class ScopedFlushDenormals
-{
-public:
-#if HALDEN_HAS_MXCSR
-    ScopedFlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
-    ~ScopedFlushDenormals() noexcept { _mm_setcsr (saved); }
-
-private:
-    unsigned int saved;
-#else
-private:
-    juce::ScopedNoDenormals noDenormals;
-#endif
-};
 } // namespace
 
 BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
@@ -138,7 +114,9 @@ void BaseProcessor::parameterValueChanged (int parameterIndex, float newValue)
 
 void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedFlushDenormals flushDenormals;
+    // Flush-to-zero and denormals-are-zero for the whole block, the product's
+    // processing included; the caller's control word comes back on exit.
+    const juce::ScopedNoDenormals noDenormals;
 
     const int ins = getTotalNumInputChannels();
     const int outs = getTotalNumOutputChannels();
