@@ -142,8 +142,10 @@ void BaseProcessor::runVaryStep (int numSamples) noexcept
     {
         if (auto* host = getPlayHead())
         {
+            // A tempo that is not a number would pass the limits and stop
+            // the steps; it counts as no tempo at all.
             if (const auto position = host->getPosition())
-                if (const auto hostBpm = position->getBpm())
+                if (const auto hostBpm = position->getBpm(); hostBpm && ! std::isnan (*hostBpm))
                     bpm = juce::jlimit (kMinBpm, kMaxBpm, *hostBpm);
 
             if (const auto position = host->getPosition())

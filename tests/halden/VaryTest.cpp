@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace halden_test;
@@ -204,7 +205,8 @@ TEST_P (VaryTempo, HostTempoIsLimitedTo20Through999)
 INSTANTIATE_TEST_SUITE_P (Vary, VaryTempo,
                           ::testing::Values (TempoCase { true, 10.0, 20.0 }, TempoCase { true, 2000.0, 999.0 },
                                              TempoCase { true, 90.0, 90.0 }, TempoCase { false, {}, 120.0 },
-                                             TempoCase { true, {}, 120.0 }));
+                                             TempoCase { true, {}, 120.0 },
+                                             TempoCase { true, std::numeric_limits<double>::quiet_NaN(), 120.0 }));
 
 TEST (Vary, PlayingTransportPositionDecidesTheSteps)
 {
