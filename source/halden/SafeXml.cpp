@@ -54,4 +54,32 @@ bool hasFiniteValues (const juce::ValueTree& tree)
     return true;
 }
 
+namespace
+{
+// JUCE's binary XML wrapper: magic, length, text, terminating zero.
+constexpr int kWrapperHeaderBytes = 8;
+
+// A saved state is a few kilobytes; anything this large is not one of ours
+// and is refused before any of it is decoded.
+constexpr int kMaxStateBytes = 16 * 1024 * 1024;
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseUntrustedStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kWrapperHeaderBytes || sizeInBytes > kMaxStateBytes)
+        return nullptr;
+
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!" as JUCE writes it
+    if (juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (storedLength <= 0)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + kWrapperHeaderBytes;
+    return parseUntrustedXml (
+        juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - kWrapperHeaderBytes, storedLength)));
+}
+
 } // namespace halden

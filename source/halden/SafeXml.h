@@ -22,6 +22,12 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 // about half of a 256 KiB thread stack.
 constexpr int kMaxXmlMarkup = 512;
 
+// The XML inside JUCE's binary state wrapper ("VC2!", a 4-byte length, the
+// text, a zero), parsed as above; null for a block that is too short, too
+// large to be a state of ours, or not wrapped. The processor and the renderer
+// both read host state through this one gate.
+std::unique_ptr<juce::XmlElement> parseUntrustedStateBlock (const void* data, int sizeInBytes);
+
 // True when every "value" of a child carrying an "id", and the root's
 // "randomAmount", read as finite numbers (or are absent). A NaN would pass
 // every range clamp and reach the audio code.

@@ -154,14 +154,10 @@ std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block)
     if (block.getSize() <= kStateHeaderBytes || std::memcmp (block.getData(), kStateMagic, sizeof (kStateMagic)) != 0)
         return "not a saved state (missing the VC2! header): " + path;
 
-    // The file comes from outside, so its text goes through the same guarded
-    // reader the processor uses: JUCE's plain one can hang or exhaust the stack
-    // on crafted XML before the processor ever gets to refuse it.
-    const auto* bytes = static_cast<const char*> (block.getData());
-    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-    const auto textBytes = juce::jmin ((int) block.getSize() - (int) kStateHeaderBytes, storedLength);
-    const auto xml = textBytes > 0 ? halden::parseUntrustedXml (juce::String::fromUTF8 (bytes + kStateHeaderBytes, textBytes))
-                                   : nullptr;
+    // The file comes from outside, so it goes through the same guarded reader
+    // the processor uses: JUCE's plain one can hang or exhaust the stack on
+    // crafted XML before the processor ever gets to refuse it.
+    const auto xml = halden::parseUntrustedStateBlock (block.getData(), (int) block.getSize());
     if (xml == nullptr)
         return "saved state is corrupt (its XML does not parse): " + path;
     if (! xml->hasTagName (kStateRootTag))
