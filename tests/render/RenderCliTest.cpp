@@ -1,127 +1,15 @@
 // Runs the built spoolwane-render as a child process, exactly as a user or a
 // script would, and checks the files it writes (or refuses to write).
 
-#include "RunProcess.h"
+#include "RenderCliFixture.h"
 
-#include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <memory>
-
-#ifndef SPOOLWANE_RENDER_EXE
-#error "SPOOLWANE_RENDER_EXE must name the built renderer"
-#endif
+#include <sys/stat.h>
 
 namespace
 {
-
-constexpr double kRateHz = 48000.0;
-constexpr int kLatencyAt48k = 384; // 8 ms
-constexpr int kInputSamples = 12000;
-// One step of a 24-bit file, with room for the float-to-int rounding.
-constexpr float kTwentyFourBitTolerance = 2.0f / 8388608.0f;
-
-struct WavContents
-{
-    juce::AudioBuffer<float> audio;
-    double sampleRateHz = 0.0;
-    unsigned int bitsPerSample = 0;
-    bool isFloat = false;
-};
-
-std::unique_ptr<WavContents> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return nullptr;
-    auto contents = std::make_unique<WavContents>();
-    contents->sampleRateHz = reader->sampleRate;
-    contents->bitsPerSample = reader->bitsPerSample;
-    contents->isFloat = reader->usesFloatingPointData;
-    contents->audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&contents->audio, 0, (int) reader->lengthInSamples, 0, true, true);
-    return contents;
-}
-
-// Distinct tones per channel so a swap or a mono fold shows.
-juce::AudioBuffer<float> makeTestSignal (int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> audio (numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double hz = ch == 0 ? 330.0 : 1210.0;
-            const double fade = std::min (1.0, i / 480.0); // no click at the start
-            audio.setSample (ch, i, (float) (0.4 * fade * std::sin (juce::MathConstants<double>::twoPi * hz * i / kRateHz)));
-        }
-    return audio;
-}
-
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rateHz = kRateHz)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), rateHz, (unsigned) audio.getNumChannels(), 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-float maxDifference (const juce::AudioBuffer<float>& a, int aChannel, int aStart, const juce::AudioBuffer<float>& b,
-                     int bChannel, int bStart, int count)
-{
-    float worst = 0.0f;
-    for (int i = 0; i < count; ++i)
-        worst = std::max (worst, std::abs (a.getSample (aChannel, aStart + i) - b.getSample (bChannel, bStart + i)));
-    return worst;
-}
-
-class RenderCli : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("spoolwane-render-test", "", false);
-        ASSERT_TRUE (dir.createDirectory());
-        // A private home keeps the user's own presets out of the tests.
-        home = dir.getChildFile ("home");
-        ASSERT_TRUE (home.createDirectory());
-        input = dir.getChildFile ("in.wav");
-        original = makeTestSignal (2, kInputSamples);
-        ASSERT_TRUE (writeWav (input, original));
-    }
-
-    void TearDown() override { dir.deleteRecursively(); }
-
-    ProcessResult render (const std::vector<std::string>& args) const
-    {
-        return runProcess (SPOOLWANE_RENDER_EXE, args, { "HOME=" + home.getFullPathName().toStdString() });
-    }
-
-    std::string path (const juce::String& name) const { return dir.getChildFile (name).getFullPathName().toStdString(); }
-
-    std::map<juce::String, juce::int64> listing() const
-    {
-        std::map<juce::String, juce::int64> files;
-        for (const auto& f : dir.findChildFiles (juce::File::findFiles, false))
-            files[f.getFileName()] = f.getSize();
-        return files;
-    }
-
-    juce::File dir, home, input;
-    juce::AudioBuffer<float> original;
-};
+using namespace render_test;
 
 TEST_F (RenderCli, WritesStereoTwentyFourBitByDefault)
 {
@@ -401,6 +289,15 @@ protected:
 
         ASSERT_TRUE (writeWav (dir.getChildFile ("three.wav"), makeTestSignal (3, 480)));
 
+        // Outputs a rename must never replace, and inputs that end early.
+        ASSERT_EQ (mkfifo (dir.getChildFile ("fifo").getFullPathName().toRawUTF8(), 0600), 0);
+        ASSERT_TRUE (dir.getChildFile ("gone/x.wav").createSymbolicLink (dir.getChildFile ("dangling.wav"), false));
+        ASSERT_TRUE (input.copyFileTo (dir.getChildFile ("other.wav")));
+        ASSERT_TRUE (writeWav (dir.getChildFile ("cut.wav"), original));
+        ASSERT_TRUE (cutShort (dir.getChildFile ("cut.wav"), 0.5));
+        ASSERT_TRUE (writeFlac (dir.getChildFile ("cut.flac"), original));
+        ASSERT_TRUE (cutShort (dir.getChildFile ("cut.flac"), 0.6));
+
         juce::MemoryBlock otherRoot;
         juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING"), otherRoot);
         ASSERT_TRUE (dir.getChildFile ("otherroot.state").replaceWithData (otherRoot.getData(), otherRoot.getSize()));
@@ -494,6 +391,12 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "state with another root", { "--state", "{dir}/otherroot.state", "{in}", "{out}" }, "<SOMETHING>" },
         BadInputCase { "save-state over the input", { "--save-state", "{in}", "{in}", "{out}" }, "--save-state must name a file of its own" },
         BadInputCase { "missing state folder", { "--save-state", "{dir}/no/such/x.state", "{in}", "{out}" }, "state file folder does not exist" },
+        BadInputCase { "output is a FIFO", { "{in}", "{dir}/fifo" }, "not a regular file" },
+        BadInputCase { "output is a link to nowhere", { "{in}", "{dir}/dangling.wav" }, "symbolic link to nowhere" },
+        BadInputCase { "state file is a FIFO", { "--save-state", "{dir}/fifo", "{in}", "{out}" }, "not a regular file" },
+        BadInputCase { "save-state over other audio", { "--save-state", "{dir}/other.wav" }, "not a saved state" },
+        BadInputCase { "WAV cut short", { "{dir}/cut.wav", "{out}" }, "input ends early", "of 12000 samples" },
+        BadInputCase { "FLAC cut short", { "{dir}/cut.flac", "{out}" }, "input ends early", "--allow-truncated" },
         BadInputCase { "unknown option", { "--louder", "{in}", "{out}" }, "unknown option '--louder'" },
         BadInputCase { "missing output", { "{in}" }, "missing output file" }),
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });

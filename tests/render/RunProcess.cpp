@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,12 @@ std::string readAll (FILE* file)
 
 ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnvironment)
+{
+    return runProcess (program, args, extraEnvironment, Interruption { 0, {} });
+}
+
+ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment, const Interruption& interruption)
 {
     ProcessResult result;
 
@@ -77,9 +84,20 @@ ProcessResult runProcess (const std::string& program, const std::vector<std::str
     {
         int status = 0;
         pid_t waited = -1;
-        do
-            waited = waitpid (pid, &status, 0);
-        while (waited < 0 && errno == EINTR);
+        bool signalled = false;
+        for (;;)
+        {
+            waited = waitpid (pid, &status, interruption.when ? WNOHANG : 0);
+            if (waited == 0 && ! signalled && interruption.when())
+            {
+                kill (pid, interruption.signalNumber);
+                signalled = true;
+            }
+            if (waited == 0)
+                usleep (2000);
+            else if (! (waited < 0 && errno == EINTR))
+                break;
+        }
         result.exitCode = waited == pid && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,3 +16,14 @@ struct ProcessResult
 
 ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnvironment = {});
+
+// As above, and sends `signalNumber` to the program once `when` first returns
+// true (polled every few milliseconds while the program runs), as a user
+// pressing Ctrl-C would.
+struct Interruption
+{
+    int signalNumber;
+    std::function<bool()> when;
+};
+ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment, const Interruption& interruption);

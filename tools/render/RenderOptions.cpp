@@ -123,6 +123,8 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             options.floatOutput = true;
         else if (name == "--keep-latency")
             options.keepLatency = true;
+        else if (name == "--allow-truncated")
+            options.allowTruncated = true;
         else if (name == "--list-presets")
             options.listPresets = true;
         else if (name == "--set")
@@ -228,13 +230,16 @@ Options:
   --float            write 32-bit float instead of 24-bit integer samples
   --keep-latency     keep the plug-in's latency at the start instead of
                      compensating it
+  --allow-truncated  render what a damaged or cut-short input holds (by
+                     default such an input is an error)
   -h, --help         show this help
 
 Parameters: wow, flutter, dropout, drive, width, noise, bias, crush, mix (0 to
 100 %), time (0.5 to 5 s), output (-24 to 12 dB), profile (0 to 7), running.
 Settings apply in this order: --state, then --preset, then each --set.
 The output is written to a temporary file and renamed when complete; on any
-error nothing is written.
+error or interruption nothing is written. An output that is a symbolic link
+replaces the file it points to; a device, FIFO or socket is never replaced.
 )";
 }
 

@@ -29,6 +29,7 @@ struct RenderOptions
     bool demo = false;
     bool floatOutput = false;
     bool keepLatency = false;
+    bool allowTruncated = false; // render what a cut-short input holds instead of refusing it
     bool listPresets = false;
     bool showHelp = false;
     int blockSize = kDefaultBlockSize;

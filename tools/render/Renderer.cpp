@@ -1,6 +1,9 @@
 #include "Renderer.h"
 
 #include "DemoSignal.h"
+#include "InputLength.h"
+#include "InterruptCleanup.h"
+#include "OutputTarget.h"
 #include "ProcessorSetup.h"
 
 #include "halden/BaseProcessor.h"
@@ -9,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +40,7 @@ struct InputSource
     int numChannels = 0;
     double sampleRateHz = 0.0;
     juce::int64 lengthSamples = 0;
+    juce::int64 truncatedFrom = 0; // the announced length of a cut-short file rendered anyway
     std::string description;
     // Fills channels [0, numChannels) of `dest` with `numSamples` samples from `start`.
     std::function<void (juce::AudioBuffer<float>& dest, juce::int64 start, int numSamples)> read;
@@ -44,36 +49,6 @@ struct InputSource
 juce::File resolve (const std::string& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
-}
-
-// The path with every symbolic link and ".." resolved, so two spellings of the
-// same file compare equal. A file that does not exist yet resolves through its folder.
-std::string canonicalPath (const juce::File& file)
-{
-    if (char* real = realpath (file.getFullPathName().toRawUTF8(), nullptr))
-    {
-        std::string result (real);
-        std::free (real);
-        return result;
-    }
-    if (char* realParent = realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), nullptr))
-    {
-        std::string result = std::string (realParent) + "/" + file.getFileName().toStdString();
-        std::free (realParent);
-        return result;
-    }
-    return file.getFullPathName().toStdString();
-}
-
-// A target we may create or replace: its folder exists and it is not a folder itself.
-std::string checkWritableTarget (const juce::File& target, const char* what)
-{
-    const auto path = target.getFullPathName().toStdString();
-    if (target.isDirectory())
-        return std::string (what) + " is a folder: " + path;
-    if (! target.getParentDirectory().isDirectory())
-        return std::string (what) + " folder does not exist: " + target.getParentDirectory().getFullPathName().toStdString();
-    return {};
 }
 
 std::string openInput (const RenderOptions& options, juce::AudioFormatManager& formats,
@@ -98,7 +73,9 @@ std::string openInput (const RenderOptions& options, juce::AudioFormatManager& f
     if (! file.existsAsFile())
         return "input file not found: " + path;
 
-    reader.reset (formats.createReaderFor (file));
+    auto detector = std::make_unique<ShortReadDetector> (file.createInputStream());
+    auto* shortReads = detector.get();
+    reader.reset (formats.createReaderFor (std::move (detector)));
     if (reader == nullptr)
         return "cannot read input file (not WAV, AIFF, FLAC or Ogg Vorbis, or damaged): " + path;
     if (reader->numChannels < 1 || reader->numChannels > 2)
@@ -107,9 +84,23 @@ std::string openInput (const RenderOptions& options, juce::AudioFormatManager& f
         return "input file has no valid sample rate or length: " + path;
 
     auto* r = reader.get();
+    const auto announced = r->lengthInSamples;
+    auto present = countReadableFrames (*r, *shortReads);
+    if (r->getFormatName().startsWith ("FLAC"))
+        present = juce::jmin (present, juce::jmax ((juce::int64) 0, countFlacFrames (file)));
+    if (present < announced)
+    {
+        const auto seconds = [r] (juce::int64 n) { return juce::String ((double) n / r->sampleRate, 3).toStdString() + " s"; };
+        if (! options.allowTruncated)
+            return "input ends early: " + std::to_string (present) + " of " + std::to_string (announced)
+                   + " samples are there (" + seconds (present) + " of " + seconds (announced)
+                   + "); damaged or cut short, --allow-truncated renders what is there: " + path;
+        source.truncatedFrom = announced;
+    }
+
     source.numChannels = (int) r->numChannels;
     source.sampleRateHz = r->sampleRate;
-    source.lengthSamples = r->lengthInSamples;
+    source.lengthSamples = present;
     source.description = path;
     source.read = [r] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) {
         r->read (&dest, 0, n, start, true, r->numChannels > 1);
@@ -118,14 +109,29 @@ std::string openInput (const RenderOptions& options, juce::AudioFormatManager& f
 }
 
 // Writes the state to `target` through a temporary file.
-std::string writeState (juce::AudioProcessor& processor, const juce::File& target)
+std::string writeState (juce::AudioProcessor& processor, const OutputTarget& target)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    juce::TemporaryFile temp (target);
-    if (! temp.getFile().replaceWithData (block.getData(), block.getSize()) || ! temp.overwriteTargetFileWithTemporary())
-        return "cannot write state file: " + target.getFullPathName().toStdString();
+    juce::TemporaryFile temp (target.real);
+    registerTemporary (TemporarySlot::state, temp.getFile().getFullPathName().toStdString());
+    const bool written = temp.getFile().replaceWithData (block.getData(), block.getSize())
+                         && temp.overwriteTargetFileWithTemporary();
+    forgetTemporary (TemporarySlot::state);
+    if (! written)
+        return "cannot write state file: " + target.requested.getFullPathName().toStdString();
     return {};
+}
+
+// A state file holds JUCE's binary state wrapper; anything else already at
+// that path (an audio file, a document) is the user's and is not replaced.
+bool holdsAStateOrNothing (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return true;
+    char magic[4] {};
+    auto stream = file.createInputStream();
+    return stream != nullptr && stream->read (magic, 4) == 4 && std::memcmp (magic, "VC2!", 4) == 0;
 }
 
 juce::String secondsText (juce::int64 samples, double sampleRateHz)
@@ -160,29 +166,30 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader;
     InputSource source;
-    juce::File outputFile, stateFile;
+    OutputTarget output, state;
 
     if (options.rendersAudio())
     {
         if (auto error = openInput (options, formats, reader, source); ! error.empty())
             return fail (error);
-        outputFile = resolve (options.outputPath);
-        if (auto error = checkWritableTarget (outputFile, "output"); ! error.empty())
+        if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
             return fail (error);
-        if (! options.demo && canonicalPath (outputFile) == canonicalPath (resolve (options.inputPath)))
-            return fail ("output would overwrite the input: " + outputFile.getFullPathName().toStdString());
+        if (! options.demo && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
+            return fail ("output would overwrite the input: " + output.requested.getFullPathName().toStdString());
     }
 
     if (! options.saveStatePath.empty())
     {
-        stateFile = resolve (options.saveStatePath);
-        if (auto error = checkWritableTarget (stateFile, "state file"); ! error.empty())
+        if (auto error = resolveOutputTarget (resolve (options.saveStatePath), "state file", state); ! error.empty())
             return fail (error);
-        const auto statePath = canonicalPath (stateFile);
-        if ((options.rendersAudio() && statePath == canonicalPath (outputFile))
+        const auto statePath = canonicalPath (state.real);
+        if ((options.rendersAudio() && statePath == canonicalPath (output.real))
             || (! options.inputPath.empty() && statePath == canonicalPath (resolve (options.inputPath)))
             || (! options.statePath.empty() && statePath == canonicalPath (resolve (options.statePath))))
-            return fail ("--save-state must name a file of its own: " + stateFile.getFullPathName().toStdString());
+            return fail ("--save-state must name a file of its own: " + state.requested.getFullPathName().toStdString());
+        if (! holdsAStateOrNothing (state.real))
+            return fail ("--save-state would replace a file that is not a saved state: "
+                         + state.requested.getFullPathName().toStdString());
     }
 
     if (auto error = configureProcessor (*processor, options); ! error.empty())
@@ -190,9 +197,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
 
     if (! options.saveStatePath.empty())
     {
-        if (auto error = writeState (*processor, stateFile); ! error.empty())
+        if (auto error = writeState (*processor, state); ! error.empty())
             return fail (error);
-        result.summary += "Saved state to " + stateFile.getFullPathName().toStdString() + "\n";
+        result.summary += "Saved state to " + state.requested.getFullPathName().toStdString() + "\n";
     }
 
     if (! options.rendersAudio())
@@ -218,12 +225,17 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     const juce::int64 totalSamples = source.lengthSamples + latency + tail;
     const juce::int64 skip = options.keepLatency ? 0 : latency;
 
-    juce::TemporaryFile temp (outputFile);
+    juce::TemporaryFile temp (output.real);
+    registerTemporary (TemporarySlot::audio, temp.getFile().getFullPathName().toStdString());
+    struct ForgetOnExit
+    {
+        ~ForgetOnExit() { forgetTemporary (TemporarySlot::audio); }
+    } forgetOnExit;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
         if (! stream->openedOk())
-            return fail ("cannot create output file in " + outputFile.getParentDirectory().getFullPathName().toStdString());
+            return fail ("cannot create output file in " + output.real.getParentDirectory().getFullPathName().toStdString());
         const int bits = options.floatOutput ? kFloatBitDepth : kIntegerBitDepth;
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source.sampleRateHz, kOutputChannels,
                                                               bits, {}, 0));
@@ -262,14 +274,17 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     writer.reset(); // flushes and closes the temporary file
 
     if (writeFailed || ! temp.overwriteTargetFileWithTemporary())
-        return fail ("cannot write output file: " + outputFile.getFullPathName().toStdString());
+        return fail ("cannot write output file: " + output.requested.getFullPathName().toStdString());
 
     const juce::int64 written = totalSamples - skip;
     juce::String summary;
-    summary << "Rendered " << source.description << " -> " << outputFile.getFullPathName() << " (" << kOutputChannels
+    summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
             << " ch, " << source.sampleRateHz << " Hz, " << (options.floatOutput ? "32-bit float" : "24-bit") << ", "
             << secondsText (written, source.sampleRateHz) << ", latency " << latency << " samples "
             << (options.keepLatency ? "kept" : "compensated") << ")\n";
+    if (source.truncatedFrom > 0)
+        summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
+                << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";
     result.summary += summary.toStdString();
     return result;
 }

@@ -2,6 +2,7 @@
 // exactly as a host would, and writes the result as a WAV file.
 
 #include "RenderOptions.h"
+#include "InterruptCleanup.h"
 #include "Renderer.h"
 
 #include <juce_events/juce_events.h>
@@ -70,6 +71,8 @@ int main (int argc, char** argv)
         std::cout << renderUsage();
         return 0;
     }
+
+    installInterruptCleanup();
 
     // Processors post work to the message thread; give them one.
     juce::ScopedJuceInitialiser_GUI juce;
