@@ -397,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "save-state over other audio", { "--save-state", "{dir}/other.wav" }, "not a saved state" },
         BadInputCase { "WAV cut short", { "{dir}/cut.wav", "{out}" }, "input ends early", "of 12000 samples" },
         BadInputCase { "FLAC cut short", { "{dir}/cut.flac", "{out}" }, "input ends early", "--allow-truncated" },
+        BadInputCase { "unknown output extension", { "{in}", "{dir}/out.mp3" }, "unknown output format '.mp3'", ".flac" },
+        BadInputCase { "float into FLAC", { "--float", "{in}", "{dir}/out.flac" }, "--float needs a .wav output" },
         BadInputCase { "unknown option", { "--louder", "{in}", "{out}" }, "unknown option '--louder'" },
         BadInputCase { "missing output", { "{in}" }, "missing output file" }),
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });

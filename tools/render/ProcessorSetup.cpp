@@ -114,30 +114,45 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
     const juce::String wanted (name);
     juce::StringArray known;
 
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
+    // The numbers --list-presets prints pick factory programs.
+    if (wanted.containsOnly ("0123456789") && wanted.length() <= 3 && wanted.getIntValue() < processor.getNumPrograms())
     {
-        const auto programName = processor.getProgramName (i);
-        if (programName == wanted)
-        {
-            processor.setCurrentProgram (i);
-            return {};
-        }
-        known.add (programName);
+        processor.setCurrentProgram (wanted.getIntValue());
+        return {};
     }
 
-    if (auto* base = dynamic_cast<halden::BaseProcessor*> (&processor))
+    // Names match exactly first, then in any letter case.
+    const auto findProgram = [&processor, &wanted] (bool ignoreCase) {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (ignoreCase ? processor.getProgramName (i).equalsIgnoreCase (wanted) : processor.getProgramName (i) == wanted)
+                return i;
+        return -1;
+    };
+    std::vector<halden::UserPresetEntry> entries;
+    auto* base = dynamic_cast<halden::BaseProcessor*> (&processor);
+    if (base != nullptr)
+        entries = base->listUserPresets();
+
+    for (const bool ignoreCase : { false, true })
     {
-        const auto entries = base->listUserPresets();
+        if (const int index = findProgram (ignoreCase); index >= 0)
+        {
+            processor.setCurrentProgram (index);
+            return {};
+        }
         for (const auto& entry : entries)
-            if (entry.name == wanted)
+            if (ignoreCase ? entry.name.equalsIgnoreCase (wanted) : entry.name == wanted)
             {
                 if (! base->loadUserPreset (entry.file))
                     return "user preset '" + name + "' could not be read: " + entry.file.getFullPathName().toStdString();
                 return {};
             }
-        for (const auto& entry : entries)
-            known.add (entry.name);
     }
+
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        known.add (processor.getProgramName (i));
+    for (const auto& entry : entries)
+        known.add (entry.name);
 
     return "unknown preset '" + name + "' (valid: " + joined (known).toStdString() + ")";
 }

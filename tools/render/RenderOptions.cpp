@@ -59,7 +59,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
 
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
-    // Asking for help is never an error, whatever else is on the line.
+    // Asking for help or the version is never an error, whatever else is on the line.
     for (const auto& arg : args)
     {
         if (arg == "--")
@@ -67,6 +67,11 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         if (arg == "--help" || arg == "-h")
         {
             options.showHelp = true;
+            return { options, {} };
+        }
+        if (arg == "--version")
+        {
+            options.showVersion = true;
             return { options, {} };
         }
     }
@@ -207,21 +212,26 @@ ParseResult parseRenderOptions (int argc, const char* const* argv)
 
 std::string renderUsage()
 {
-    return R"(Usage: spoolwane-render [options] INPUT OUTPUT.wav
-       spoolwane-render [options] --demo OUTPUT.wav
+    return R"(Usage: spoolwane-render [options] INPUT OUTPUT
+       spoolwane-render [options] --demo OUTPUT
        spoolwane-render [options] --save-state FILE
        spoolwane-render --list-presets
 
 Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Corvale Umberine
-tape machine, the same processor the plug-ins load, and writes a stereo WAV file
-at the input's sample rate.
+tape machine, the same processor the plug-ins load, and writes a stereo file at
+the input's sample rate, in the format its extension names: .wav (24-bit, or
+32-bit float with --float), .aif/.aiff or .flac (24-bit), .ogg (Vorbis, 192
+kbit/s). Integer and Ogg output clips at full scale; the renderer warns when it
+does.
 
 Options:
   --set ID=VALUE     set a parameter in its own units (repeatable), e.g.
                      --set wow=40 --set output=-3 --set profile="VHS Linear"
                      profile takes an index or a machine name; running takes
                      on/off/1/0
-  --preset NAME      load a factory preset, or a user preset by name
+  --preset NAME      load a factory preset (by name or the number
+                     --list-presets shows), or a user preset by name; names
+                     match in any letter case
   --list-presets     list factory and user presets, then exit
   --state FILE       start from a saved state (applied before --preset and --set)
   --save-state FILE  write the state after --state, --preset and --set
@@ -232,6 +242,7 @@ Options:
                      compensating it
   --allow-truncated  render what a damaged or cut-short input holds (by
                      default such an input is an error)
+  --version          show the version
   -h, --help         show this help
 
 Parameters: wow, flutter, dropout, drive, width, noise, bias, crush, mix (0 to

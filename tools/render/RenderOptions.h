@@ -32,6 +32,7 @@ struct RenderOptions
     bool allowTruncated = false; // render what a cut-short input holds instead of refusing it
     bool listPresets = false;
     bool showHelp = false;
+    bool showVersion = false;
     int blockSize = kDefaultBlockSize;
     std::vector<ParameterSetting> settings; // in command-line order
     std::string presetName;

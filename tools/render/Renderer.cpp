@@ -3,6 +3,7 @@
 #include "DemoSignal.h"
 #include "InputLength.h"
 #include "InterruptCleanup.h"
+#include "OutputFormat.h"
 #include "OutputTarget.h"
 #include "ProcessorSetup.h"
 
@@ -26,8 +27,6 @@ namespace
 {
 
 constexpr int kOutputChannels = 2;
-constexpr int kIntegerBitDepth = 24;
-constexpr int kFloatBitDepth = 32; // JUCE writes 32-bit WAV as IEEE float
 
 // Vary draws its targets from a generator a host instance seeds from the
 // clock; a render starts it from a fixed point so the same command line
@@ -134,6 +133,28 @@ bool holdsAStateOrNothing (const juce::File& file)
     return stream != nullptr && stream->read (magic, 4) == 4 && std::memcmp (magic, "VC2!", 4) == 0;
 }
 
+// Integer and lossy files cannot hold a sample beyond full scale; count
+// those the writer is about to pin, as sox does, so the user hears of it.
+struct ClipCounter
+{
+    juce::int64 count = 0;
+    float peak = 0.0f;
+
+    void scan (const juce::AudioBuffer<float>& block, int start, int numSamples)
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const float* samples = block.getReadPointer (ch, start);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float magnitude = std::abs (samples[i]);
+                count += magnitude > 1.0f ? 1 : 0;
+                peak = juce::jmax (peak, magnitude);
+            }
+        }
+    }
+};
+
 juce::String secondsText (juce::int64 samples, double sampleRateHz)
 {
     return juce::String ((double) samples / sampleRateHz, 3) + " s";
@@ -167,12 +188,15 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     std::unique_ptr<juce::AudioFormatReader> reader;
     InputSource source;
     OutputTarget output, state;
+    OutputFormat outputFormat;
 
     if (options.rendersAudio())
     {
         if (auto error = openInput (options, formats, reader, source); ! error.empty())
             return fail (error);
         if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
+            return fail (error);
+        if (auto error = chooseOutputFormat (output.requested, options.floatOutput, outputFormat); ! error.empty())
             return fail (error);
         if (! options.demo && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
             return fail ("output would overwrite the input: " + output.requested.getFullPathName().toStdString());
@@ -233,20 +257,18 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     } forgetOnExit;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! stream->openedOk())
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+        if (! static_cast<juce::FileOutputStream&> (*stream).openedOk())
             return fail ("cannot create output file in " + output.real.getParentDirectory().getFullPathName().toStdString());
-        const int bits = options.floatOutput ? kFloatBitDepth : kIntegerBitDepth;
-        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source.sampleRateHz, kOutputChannels,
-                                                              bits, {}, 0));
+        writer = createWriter (outputFormat, stream, source.sampleRateHz);
         if (writer == nullptr)
-            return fail ("cannot write a WAV file at " + std::to_string ((int) source.sampleRateHz) + " Hz");
-        stream.release(); // the writer owns it now
+            return fail ("cannot write " + outputFormat.description + " at " + std::to_string ((int) source.sampleRateHz) + " Hz");
     }
 
     juce::AudioBuffer<float> buffer (kOutputChannels, blockSize);
     juce::MidiBuffer midi;
     bool writeFailed = false;
+    ClipCounter clipping;
 
     for (juce::int64 pos = 0; pos < totalSamples && ! writeFailed; pos += blockSize)
     {
@@ -264,7 +286,12 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         // Drop the latency at the start so the output lines up with the input.
         const juce::int64 firstKept = juce::jmax (pos, skip);
         if (firstKept < pos + n)
-            writeFailed = ! writer->writeFromAudioSampleBuffer (block, (int) (firstKept - pos), (int) (pos + n - firstKept));
+        {
+            const int start = (int) (firstKept - pos), count = (int) (pos + n - firstKept);
+            if (outputFormat.clips)
+                clipping.scan (block, start, count);
+            writeFailed = ! writer->writeFromAudioSampleBuffer (block, start, count);
+        }
 
         if (progress)
             progress ((double) (pos + n) / (double) totalSamples);
@@ -273,19 +300,26 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     processor->releaseResources();
     writer.reset(); // flushes and closes the temporary file
 
+    if (! writeFailed && outputFormat.floatWav)
+        writeFailed = ! makeFloatWavExtensible (temp.getFile());
     if (writeFailed || ! temp.overwriteTargetFileWithTemporary())
         return fail ("cannot write output file: " + output.requested.getFullPathName().toStdString());
 
     const juce::int64 written = totalSamples - skip;
     juce::String summary;
     summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
-            << " ch, " << source.sampleRateHz << " Hz, " << (options.floatOutput ? "32-bit float" : "24-bit") << ", "
+            << " ch, " << source.sampleRateHz << " Hz, " << outputFormat.description << ", "
             << secondsText (written, source.sampleRateHz) << ", latency " << latency << " samples "
             << (options.keepLatency ? "kept" : "compensated") << ")\n";
     if (source.truncatedFrom > 0)
         summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
                 << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";
     result.summary += summary.toStdString();
+
+    if (clipping.count > 0)
+        result.warning = std::to_string (clipping.count) + " samples clipped at full scale (peak "
+                         + juce::String::formatted ("%+.1f", juce::Decibels::gainToDecibels (clipping.peak)).toStdString()
+                         + " dBFS); use --float or a lower 'output'";
     return result;
 }
 

@@ -16,6 +16,7 @@ struct RenderResult
 {
     std::string error;   // empty on success; one line otherwise
     std::string summary; // what was written, for the user
+    std::string warning; // one line for standard error when the render succeeded with a caveat
 };
 
 // Called with the fraction done (0..1) while rendering.

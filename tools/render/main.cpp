@@ -1,5 +1,5 @@
 // spoolwane-render: runs audio files through the Corvale Umberine processor,
-// exactly as a host would, and writes the result as a WAV file.
+// exactly as a host would, and writes the result as an audio file.
 
 #include "RenderOptions.h"
 #include "InterruptCleanup.h"
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -24,28 +25,39 @@ public:
     ~ProgressBar()
     {
         if (drawn)
-            std::fprintf (stderr, "\r%*s\r", kWidth + 10, "");
+            std::fprintf (stderr, "\r%*s\r", juce::jmin (kWidth + 10, terminalColumns() - 1), "");
     }
 
     void update (double fraction)
     {
         if (! enabled)
             return;
+        // A bar wider than the terminal wraps and floods it with lines.
+        const int width = juce::jlimit (0, kWidth, terminalColumns() - 8);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (! drawn && elapsed < kDelay)
             return;
         const int percent = (int) (fraction * 100.0);
         if (drawn && percent == lastPercent)
             return;
-        const int filled = (int) (fraction * kWidth);
-        std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", kWidth - filled,
-                      "", percent);
+        const int filled = (int) (fraction * width);
+        if (width >= 4)
+            std::fprintf (stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", width - filled,
+                          "", percent);
+        else
+            std::fprintf (stderr, "\r%3d%%", percent);
         std::fflush (stderr);
         drawn = true;
         lastPercent = percent;
     }
 
 private:
+    static int terminalColumns()
+    {
+        winsize size {};
+        return ioctl (STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    }
+
     static constexpr int kWidth = 40;
     static constexpr std::chrono::milliseconds kDelay { 400 };
     bool enabled;
@@ -71,6 +83,12 @@ int main (int argc, char** argv)
         std::cout << renderUsage();
         return 0;
     }
+    if (parsed.options->showVersion)
+    {
+        std::cout << "spoolwane-render " << JucePlugin_VersionString << " (" << JucePlugin_Manufacturer << ", "
+                  << JucePlugin_Name << ")\n";
+        return 0;
+    }
 
     installInterruptCleanup();
 
@@ -89,5 +107,7 @@ int main (int argc, char** argv)
         return 1;
     }
     std::cout << result.summary;
+    if (! result.warning.empty())
+        std::cerr << "spoolwane-render: warning: " << result.warning << "\n";
     return 0;
 }
