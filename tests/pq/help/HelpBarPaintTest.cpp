@@ -59,6 +59,19 @@ int countAccentPixels (const juce::Image& image, int fromX, int toX)
     return count;
 }
 
+// With SPOOLWANE_TEST_PICTURES set to a folder, the painted bars are kept
+// there as PNG files to be looked at.
+void savePicture (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("SPOOLWANE_TEST_PICTURES", {});
+    if (folder.isEmpty())
+        return;
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+}
+
 class HelpBarPaintTest : public ::testing::TestWithParam<float>
 {
 };
@@ -106,15 +119,8 @@ TEST_P (HelpBarPaintTest, ShadeBadgeGripAndName)
     EXPECT_GT (countAccentPixels (hovered, x0, x0 + (int) (30 * s)), 0);
     EXPECT_EQ (countAccentPixels (hovered, 0, x0 - 1), countAccentPixels (idle, 0, x0 - 1));
 
-    juce::File file ("/tmp/help_bar_scale" + juce::String ((int) s) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (hovered, out);
-    juce::File idleFile ("/tmp/help_bar_idle_scale" + juce::String ((int) s) + ".png");
-    idleFile.deleteFile();
-    juce::FileOutputStream idleOut (idleFile);
-    juce::PNGImageFormat().writeImageToStream (idle, idleOut);
+    savePicture (hovered, "help_bar_scale" + juce::String ((int) s));
+    savePicture (idle, "help_bar_idle_scale" + juce::String ((int) s));
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, HelpBarPaintTest, ::testing::Values (1.0f, 2.0f));

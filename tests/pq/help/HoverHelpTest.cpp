@@ -7,7 +7,7 @@ namespace
 {
 // A small editor: a knob-like component carrying help over a bare slider, a
 // component with a name but no explanation, a tooltip-only button, a plain
-// text button, an unnamed combo box, and the help bar along the bottom.
+// text button, one with both, an unnamed combo box, and the help bar along the bottom.
 struct EditorTree
 {
     juce::Component editor;
@@ -15,7 +15,8 @@ struct EditorTree
     juce::Slider slider;
     juce::Component levels;
     juce::TextButton tooltipButton;
-    juce::TextButton plainButton { "Bypass" };
+    juce::TextButton plainButton;
+    juce::TextButton savingButton;
     juce::ComboBox box;
     juce::Slider namedSlider;
     pq::HelpBar bar { "lo-fi tape machine" };
@@ -25,7 +26,8 @@ struct EditorTree
         editor.setBounds (0, 0, 400, 226);
         editor.setVisible (true); // as an editor on screen is; hidden components hover nothing
         for (auto* c : { &knob, &levels, static_cast<juce::Component*> (&tooltipButton),
-                         static_cast<juce::Component*> (&plainButton), static_cast<juce::Component*> (&box),
+                         static_cast<juce::Component*> (&plainButton), static_cast<juce::Component*> (&savingButton),
+                         static_cast<juce::Component*> (&box),
                          static_cast<juce::Component*> (&namedSlider), static_cast<juce::Component*> (&bar) })
             editor.addAndMakeVisible (c);
 
@@ -43,6 +45,10 @@ struct EditorTree
         tooltipButton.setBounds (200, 0, 50, 50);
         tooltipButton.setTooltip ("Open the preset folder");
         plainButton.setBounds (250, 0, 50, 50);
+        plainButton.setButtonText ("Bypass");
+        savingButton.setBounds (300, 50, 100, 50);
+        savingButton.setButtonText ("Save");
+        savingButton.setTooltip ("Save the preset");
 
         box.setBounds (300, 0, 100, 30);
         box.addItemList ({ "Cassette I", "VHS Hi-Fi" }, 1);
@@ -90,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P (
         HoverCase { "help name in capitals, no text", { 150, 50 }, "Output Gain", "", "Output level" },
         HoverCase { "button with only a tooltip", { 225, 25 }, "Open the preset folder", "", "" },
         HoverCase { "button with only its text", { 275, 25 }, "Bypass", "", "" },
+        HoverCase { "button with a tooltip and a text", { 350, 75 }, "Save", "", "Save the preset" },
         HoverCase { "unnamed combo box", { 350, 15 }, "Choice", "VHS Hi-Fi", "" },
         HoverCase { "slider with only its name", { 50, 150 }, "Flutter Rate", "2.5", "Speed" },
         HoverCase { "the editor's own background", { 300, 150 }, "", "", "" },
