@@ -125,6 +125,23 @@ TEST_P (HelpBarPaintTest, ShadeBadgeGripAndName)
 
 INSTANTIATE_TEST_SUITE_P (Scales, HelpBarPaintTest, ::testing::Values (1.0f, 2.0f));
 
+TEST (HelpBarPaint, LongTextStopsShortOfTheGrip)
+{
+    PaintedBar painted (1.0f);
+    pq::setHelp (painted.knob, "A rather long control name", "An explanation far too long for a narrow help line to hold");
+    painted.bar.setSize (220, 26);
+    ASSERT_TRUE (painted.bar.showHelpAt ({ 50, 50 }));
+    const auto image = painted.paint();
+    savePicture (image, "help_bar_narrow");
+
+    // Between the end of the text area (28 px from the edge) and the grip
+    // there is only the shade.
+    const auto shade = image.getPixelAt (image.getWidth() - 20, image.getHeight() / 2);
+    for (int x = image.getWidth() - 27; x < image.getWidth() - 14; ++x)
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+            ASSERT_EQ (image.getPixelAt (x, y), shade) << "at " << x << ", " << y;
+}
+
 TEST (HelpBar, LetsEveryClickThrough)
 {
     pq::HelpBar bar { "idle" };
