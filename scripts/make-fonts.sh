@@ -45,7 +45,7 @@ LATIN = ([*range(0x20, 0x7F), *range(0xA0, 0x100), 0x131, 0x152, 0x153, 0x2BB, 0
           0x2DC, *range(0x2000, 0x2070), 0x2074, 0x20AC, 0x2122, 0x2191, 0x2193, 0x2212, 0x2215, 0xFEFF, 0xFFFD])
 
 def make(source, target, family, style, weight, italic=False, location=None):
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)
     font.flavor = None
     if location:
         font = instancer.instantiateVariableFont(font, location)
