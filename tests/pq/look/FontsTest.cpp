@@ -123,4 +123,35 @@ TEST (Fonts, DataThatIsNotAFontFallsBackToTheDefaultFaceAtTheSameHeight)
         EXPECT_TRUE (font.isBold());
     }
 }
+
+// Writes a specimen of every face for a person to look at:
+// pq_tests --gtest_also_run_disabled_tests --gtest_filter=*Preview*
+TEST (Fonts, DISABLED_Preview)
+{
+    const std::pair<const char*, juce::Font> faces[] = {
+        { "Sora Light 0123", pq::displayFont (22.0f, 0) },       { "Sora Regular 0123", pq::displayFont (22.0f, 1) },
+        { "Sora Medium 0123", pq::displayFont (22.0f, 2) },      { "Sora SemiBold 0123", pq::displayFont (22.0f, 3) },
+        { "Archivo Regular 0123", pq::uiFont (22.0f) },          { "Archivo Medium", pq::makeFont (pq::uiMediumTypeface(), 22.0f) },
+        { "Archivo Italic", pq::makeFont (pq::uiItalicTypeface(), 22.0f) }, { "ARCHIVO EXPANDED", pq::wideFont (22.0f) },
+        { "JetBrains Mono -12.5 dB", pq::monoFont (22.0f, false) }, { "JetBrains Mono Medium 440 Hz", pq::monoFont (22.0f, true) },
+        { "CORVALE AUDIO", pq::wordmarkFont (30.0f) },             { "WOW AND FLUTTER", pq::headingFont (22.0f) },
+    };
+    juce::Image image (juce::Image::ARGB, 520, 32 * static_cast<int> (std::size (faces)) + 16, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff0c0d10));
+        g.setColour (juce::Colour (0xfff3e7d8));
+        int y = 8;
+        for (const auto& [text, font] : faces)
+        {
+            g.setFont (font);
+            g.drawText (text, 12, y, 500, 32, juce::Justification::centredLeft, false);
+            y += 32;
+        }
+    }
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("fonts.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
 } // namespace
