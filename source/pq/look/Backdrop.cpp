@@ -1,7 +1,19 @@
 #include "pq/look/Backdrop.h"
 
-// Placeholder body: no picture yet.
+#include "pq/look/BackdropCache.h"
+
+#include "PqResources.h"
+
 namespace pq
 {
-juce::Image getBackdrop (int, int) { return {}; }
+juce::Image getBackdrop (int width, int height)
+{
+    static BackdropCache cache ([] (const char* name)
+    {
+        BackdropCache::Resource resource;
+        resource.data = pq_resources::getNamedResource (name, resource.size);
+        return resource;
+    });
+    return cache.get ("backdrop_jpg", width, height);
+}
 } // namespace pq

@@ -17,6 +17,10 @@ juce::Typeface::Ptr uiItalicTypeface();  // Archivo Italic
 juce::Typeface::Ptr monoTypeface (bool medium); // JetBrains Mono Medium or Regular
 juce::Typeface::Ptr wideTypeface();      // Archivo Expanded SemiBold
 
+/** Makes a typeface from TrueType data; null when the data is missing or is not
+    a font that can be read. */
+juce::Typeface::Ptr loadTypeface (const void* data, size_t size);
+
 /** A font on `face` at `height`; with a null face, the default sans-serif font with `styleFlags`. */
 juce::Font makeFont (juce::Typeface::Ptr face, float height, int styleFlags = juce::Font::plain);
 
