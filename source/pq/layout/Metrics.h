@@ -13,6 +13,10 @@ constexpr float display = 48.0f;     // a section's display cell
 constexpr float columnHeader = 20.0f;
 constexpr float captionHeight = 14.0f;
 
+// A child may be this much lower than its band before the band looks unbalanced,
+// and a section may be given this much beyond its natural height.
+constexpr float slackTolerance = 48.0f;
+
 /** Title bar and bottom inset, plus the display when there is one. */
 inline float sectionChrome (bool hasDisplay) { return hasDisplay ? 84.0f : 36.0f; }
 
