@@ -71,3 +71,36 @@ TEST (EditorLayout, SectionsListTheirControlsAndDice)
     EXPECT_EQ (layout.sections[3].bounds, juce::Rectangle<float> (428, 258, 152, 112));
 }
 } // namespace
+
+namespace
+{
+TEST (EditorLayout, PaintsAPanelPerSection)
+{
+    const auto layout = pq::layout::compute (spoolwane_ui::makeLayoutSpec());
+    const float scale = 1.5f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (layout.width * scale),
+                       juce::roundToInt (layout.height * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    layout.paint (g, scale, {});
+
+    for (const auto& section : layout.sections)
+    {
+        SCOPED_TRACE (section.id);
+        const auto centre = (section.bounds.getCentre() + juce::Point<float> (0, 8)) * scale;
+        EXPECT_NE (image.getPixelAt ((int) centre.x, (int) centre.y), juce::Colours::black);
+    }
+    EXPECT_EQ (image.getPixelAt (4, 4), juce::Colours::black) << "the header band is left to the editor";
+
+    // Cell outlines, only for the picture written below.
+    g.setColour (juce::Colours::cyan.withAlpha (0.5f));
+    for (const auto& cell : layout.cells)
+        g.drawRect (cell.bounds * scale, 1.0f);
+
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("spoolwane-layout.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+} // namespace
