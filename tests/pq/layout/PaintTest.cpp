@@ -62,6 +62,23 @@ TEST (Paint, PanelCoversTheSectionAndNothingFarOutside)
     }
 }
 
+TEST (Paint, DividerBetweenNeighbouringColumns)
+{
+    // Both columns are 128 wide and their knobs touch at x = 152: the divider goes there,
+    // from 14 below the headers (90) to 22 above the section's bottom (170).
+    const float scale = 2.0f;
+    const Painted p (scale);
+    ASSERT_EQ (p.layout.sections.at (0).bounds.getBottom(), 170.0f);
+    for (float y : { 110.0f, 130.0f, 145.0f })
+    {
+        SCOPED_TRACE (y);
+        const auto panel = p.at (140, y, scale);
+        EXPECT_NE (panel, background);
+        EXPECT_NE (p.image.getPixelAt (303, juce::roundToInt (y * scale)), panel);
+    }
+    EXPECT_EQ (p.image.getPixelAt (303, 160 * 2), p.at (140, 160, scale)) << "no divider near the bottom";
+}
+
 TEST (Paint, AsksWhetherEachColumnHeaderIsActive)
 {
     const Painted p (1.0f, [] (const ColumnHeader& h) { return h.cell == "left"; });
