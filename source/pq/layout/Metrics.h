@@ -1,0 +1,84 @@
+#pragma once
+
+#include "pq/layout/Spec.h"
+
+// The fixed natural lengths of a laid-out editor, shared by measuring and
+// laying out so that both always agree.
+namespace pq::layout::metrics
+{
+constexpr float gap = 8.0f;          // between sections, bands and stacks
+constexpr float titleBar = 24.0f;    // top of every section
+constexpr float inset = 12.0f;       // body inset from a section's left, right and bottom edges
+constexpr float display = 48.0f;     // a section's display cell
+constexpr float columnHeader = 20.0f;
+constexpr float captionHeight = 14.0f;
+
+// A child may be this much lower than its band before the band looks unbalanced,
+// and a section may be given this much beyond its natural height.
+constexpr float slackTolerance = 48.0f;
+
+/** Title bar and bottom inset, plus the display when there is one. */
+inline float sectionChrome (bool hasDisplay) { return hasDisplay ? 84.0f : 36.0f; }
+
+inline float rowHeight (int style, bool inColumn)
+{
+    switch (style)
+    {
+        case 0: return 104.0f;
+        case 1: return 90.0f;
+        case 2: return inColumn ? 60.0f : 76.0f;
+        default: return 40.0f;
+    }
+}
+
+inline float unitWidth (int size)
+{
+    switch (size)
+    {
+        case 0: return 112.0f;
+        case 2: return 64.0f;
+        default: return 84.0f;
+    }
+}
+
+inline int spans (const Row& row)
+{
+    int total = 0;
+    for (const auto& slot : row.slots)
+        total += slot.span;
+    return total;
+}
+
+inline float rowWidth (const Row& row) { return unitWidth (row.size) * (float) spans (row); }
+
+inline bool isCompact (int kind) { return kind != CellKind::knob && kind != CellKind::fill; }
+
+inline float compactHeight (int kind) { return kind == CellKind::choice ? 26.0f : 24.0f; }
+
+/** Where the knob circle of a row sits: its diameter and its distance from the row's top. */
+struct KnobCircle
+{
+    float diameter, top;
+};
+
+inline KnobCircle knobCircle (int style)
+{
+    switch (style)
+    {
+        case 0: return { 60.0f, 4.0f };
+        case 2: return { 34.0f, 3.0f };
+        default: return { 46.0f, 4.0f };
+    }
+}
+
+/** Where a knob's caption goes when there is no room above the control: its label line. */
+inline float knobLabelTop (int style)
+{
+    switch (style)
+    {
+        case 0: return 67.0f;
+        case 2: return 40.0f;
+        default: return 53.0f;
+    }
+}
+} // namespace pq::layout::metrics
