@@ -84,7 +84,9 @@ TEST (PqLookAndFeel, DefaultSansSerifFontsMapToTheUiFaces)
     const auto chosen = look.getTypefaceForFont (sans (juce::Font::plain));
     ASSERT_NE (chosen, nullptr);
     if (pq::uiTypeface() != nullptr)
+    {
         EXPECT_EQ (chosen, pq::uiTypeface());
+    }
 }
 
 TEST (PqLookAndFeel, TextButtonFontShrinksLongTextButNotBelowEight)
