@@ -204,7 +204,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     else if (! button.isEnabled())
     {
         const auto area = connected ? juce::Rectangle<float> (0.0f, 0.0f, w, h) : face;
-        g.setColour (colours::well.interpolatedWith (colours::accent, 0.1f));
+        g.setColour (faded (colours::well.interpolatedWith (colours::accent, 0.1f)));
         g.fillPath (shape.around (area));
         stroke (area.reduced (0.75f), colours::accent.withAlpha ((juce::uint8) 0x73), 1.0f);
     }

@@ -17,7 +17,8 @@ struct Backdrop : juce::Component
     {
         g.fillAll (pq::colours::ink);
         const auto s = 1.0f;
-        g.setColour (pq::colours::raised);
+        // The header band stands in for the dark photographic strip of an editor.
+        g.setColour (juce::Colours::black);
         g.fillRect (0, 0, getWidth(), 36);
         pq::drawPanel (g, { 16.0f, 52.0f, 300.0f, 220.0f }, s, true);
         pq::drawSectionTitle (g, { 28.0f, 60.0f, 276.0f, 20.0f }, "Wow and flutter", s,
@@ -54,7 +55,9 @@ struct Gallery : juce::Component
     juce::TextButton plain { "Button" }, toggled { "Toggled" }, lit { "Lit" }, chevron { ">" };
     juce::TextButton segments[3] { juce::TextButton ("One"), juce::TextButton ("Two"), juce::TextButton ("Three") };
     juce::ToggleButton switchOn { "Running" }, switchOff { "Stopped" };
-    juce::ComboBox combo;
+    juce::ComboBox combo, headerCombo;
+    juce::TextButton disabledPlain { "Disabled" }, disabledToggled { "Off limits" };
+    juce::ToggleButton disabledSwitch { "Disabled" };
     juce::Slider linear { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight },
         bipolar { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox },
         bar { juce::Slider::LinearBar, juce::Slider::TextBoxLeft },
@@ -63,7 +66,6 @@ struct Gallery : juce::Component
 
     Gallery()
     {
-        setLookAndFeel (&look);
         setSize (560, 420);
         addAndMakeVisible (backdrop);
         backdrop.setBounds (getLocalBounds());
@@ -73,6 +75,10 @@ struct Gallery : juce::Component
         pq::markOnDark (header);
         for (auto* b : { &headerPlain, &headerToggled })
             header.addAndMakeVisible (b);
+        header.addAndMakeVisible (headerCombo);
+        headerCombo.setBounds (200, 6, 140, 24);
+        headerCombo.addItem ("Init", 1);
+        headerCombo.setSelectedId (1, juce::dontSendNotification);
         headerPlain.setBounds (16, 6, 80, 24);
         headerToggled.setBounds (104, 6, 80, 24);
         headerToggled.setToggleState (true, juce::dontSendNotification);
@@ -112,6 +118,17 @@ struct Gallery : juce::Component
         bar.setValue (0.62, juce::dontSendNotification);
 
         place (menu, { 28, 290, 180, 74 });
+
+        place (disabledPlain, { 240, 290, 90, 24 });
+        place (disabledToggled, { 340, 290, 90, 24 });
+        disabledToggled.setToggleState (true, juce::dontSendNotification);
+        place (disabledSwitch, { 440, 290, 110, 24 });
+        disabledSwitch.setToggleState (true, juce::dontSendNotification);
+        for (auto* c : std::initializer_list<juce::Component*> { &disabledPlain, &disabledToggled, &disabledSwitch })
+            c->setEnabled (false);
+
+        // Last, so that every widget (sliders rebuild their text boxes) hears of it.
+        setLookAndFeel (&look);
     }
     ~Gallery() override { setLookAndFeel (nullptr); }
 

@@ -135,6 +135,9 @@ struct Stage
     {
         parent.addAndMakeVisible (widget);
         widget.setBounds (bounds);
+        // JUCE only tells a component about its look when the look is set, not
+        // when it is adopted; sliders rebuild their text box on that message.
+        widget.sendLookAndFeelChange();
         return pq::renderSnapshot (widget, 1.0f);
     }
 };
@@ -286,6 +289,28 @@ TEST (PqLookAndFeel, RotaryWithoutARoleNeedsAnEightPixelSquare)
 
     EXPECT_TRUE (inkFree (thinImage));
     EXPECT_FALSE (inkFree (squareImage));
+}
+
+TEST (PqLookAndFeel, SliderTextBoxShowsOnlyItsNumber)
+{
+    Stage stage;
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+    slider.setRange (0.0, 100.0, 1.0);
+    slider.setValue (88.0, juce::dontSendNotification);
+    const auto image = stage.paint (slider, { 0, 0, 200, 24 });
+
+    auto* box = slider.getChildComponent (0);
+    ASSERT_NE (dynamic_cast<juce::Label*> (box), nullptr);
+    const auto area = box->getBounds();
+    // No background or outline around the number...
+    EXPECT_EQ (image.getPixelAt (area.getX() + 1, area.getY() + 1).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (area.getRight() - 1, area.getBottom() - 1).getAlpha(), 0);
+    // ...and the digits in the text-box colour.
+    int textPixels = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            textPixels += pq::test::channelDistance (image.getPixelAt (x, y), pq::colours::textSoft) <= 8 ? 1 : 0;
+    EXPECT_GT (textPixels, 5);
 }
 
 TEST (PqLookAndFeel, PopupMenuBackgroundHasAHairlineFrame)
