@@ -57,7 +57,7 @@ TEST (Panel, ShadowFallsBelowOnlyWhenAsked)
     }
     // Three pixels below the body, the three deeper layers overlap (alphas 0.235, 0.17, 0.105).
     const auto y = (int) box.getBottom() + 3;
-    const auto expected = white.darker (0.0f).withMultipliedBrightness (0.765f * 0.83f * 0.895f);
+    const auto expected = juce::Colour::greyLevel (0.765f * 0.83f * 0.895f);
     EXPECT_COLOUR_NEAR (shadowed.getPixelAt (120, y), expected, 4);
     EXPECT_COLOUR_NEAR (plain.getPixelAt (120, y), white, 0);
     // The shadow is offset downwards: nothing above the panel beyond the hairline.
