@@ -399,6 +399,10 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "FLAC cut short", { "{dir}/cut.flac", "{out}" }, "input ends early", "--allow-truncated" },
         BadInputCase { "unknown output extension", { "{in}", "{dir}/out.mp3" }, "unknown output format '.mp3'", ".flac" },
         BadInputCase { "float into FLAC", { "--float", "{in}", "{dir}/out.flac" }, "--float needs a .wav output" },
+        BadInputCase { "automation past the end", { "--at", "0.3=mix=0", "{in}", "{out}" }, "--at 0.3 is past the end", "0.250 s" },
+        BadInputCase { "automation of an unknown parameter", { "--at", "0.1=wobble=1", "{in}", "{out}" }, "--at 0.1: unknown parameter 'wobble'" },
+        BadInputCase { "automation value out of range", { "--at", "0.1=mix=150", "{in}", "{out}" }, "outside the range of 'mix'" },
+        BadInputCase { "automation without a render", { "--at", "0.1=mix=1", "--save-state", "{dir}/s.state" }, "--at needs an input" },
         BadInputCase { "unknown option", { "--louder", "{in}", "{out}" }, "unknown option '--louder'" },
         BadInputCase { "missing output", { "{in}" }, "missing output file" }),
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });

@@ -90,7 +90,16 @@ INSTANTIATE_TEST_SUITE_P (
         GoodCase { "double dash ends options", { "--", "-in.wav", "--out.wav" },
                    [] (const RenderOptions& o) { return o.inputPath == "-in.wav" && o.outputPath == "--out.wav"; } },
         GoodCase { "value may contain '='", { "--set", "profile=a=b", "x", "y" },
-                   [] (const RenderOptions& o) { return o.settings.at (0).id == "profile" && o.settings[0].value == "a=b"; } }),
+                   [] (const RenderOptions& o) { return o.settings.at (0).id == "profile" && o.settings[0].value == "a=b"; } },
+        GoodCase { "version", { "--version", "--bogus" }, [] (const RenderOptions& o) { return o.showVersion; } },
+        GoodCase { "automation in order, seconds with or without s", { "--at", "2.5=running=off", "--at=4s=running=on", "--at", "0=mix=50", "x", "y" },
+                   [] (const RenderOptions& o) {
+                       return o.automation.size() == 3 && o.automation[0].seconds == 2.5 && o.automation[0].setting.id == "running"
+                              && o.automation[0].setting.value == "off" && o.automation[1].seconds == 4.0
+                              && o.automation[1].timeText == "4s" && o.automation[2].seconds == 0.0;
+                   } },
+        GoodCase { "automation value may contain '='", { "--at", ".5=profile=a=b", "x", "y" },
+                   [] (const RenderOptions& o) { return o.automation.at (0).seconds == 0.5 && o.automation[0].setting.value == "a=b"; } }),
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });
 
 struct BadCase
@@ -140,7 +149,14 @@ INSTANTIATE_TEST_SUITE_P (
                        BadCase { { "--block", "99999999999999999999", "a", "b" }, "bad block size" },
                        BadCase { { "--block", "64", "--block", "64", "a", "b" }, "--block given more than once" },
                        BadCase { { "--preset", "A", "--preset", "B", "a", "b" }, "--preset given more than once" },
-                       BadCase { { "--state", "", "a", "b" }, "--state needs a non-empty value" }));
+                       BadCase { { "--state", "", "a", "b" }, "--state needs a non-empty value" },
+                       BadCase { { "--at", "2.5", "a", "b" }, "--at expects TIME=ID=VALUE" },
+                       BadCase { { "--at", "2.5=mix", "a", "b" }, "--at expects TIME=ID=VALUE" },
+                       BadCase { { "--at", "=mix=3", "a", "b" }, "is not a number of seconds" },
+                       BadCase { { "--at", "-1=mix=3", "a", "b" }, "is not a number of seconds" },
+                       BadCase { { "--at", "1e3=mix=3", "a", "b" }, "is not a number of seconds" },
+                       BadCase { { "--at", "1.2.3=mix=3", "a", "b" }, "is not a number of seconds" },
+                       BadCase { { "--at", ".=mix=3", "a", "b" }, "is not a number of seconds" }));
 
 TEST (RenderOptions, ArgvOverloadSkipsTheProgramName)
 {

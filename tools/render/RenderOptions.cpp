@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace spoolwane::render
 {
@@ -22,6 +23,39 @@ bool parseBlockSize (const std::string& text, int& result)
     if (value < 1 || value > kMaxBlockSize)
         return false;
     result = static_cast<int> (value);
+    return true;
+}
+
+// "2.5", "2.5s" or "90s": a non-negative number of seconds, plain decimal
+// notation only, so a typo is an error rather than a surprising time.
+bool parseSeconds (std::string text, double& result)
+{
+    if (! text.empty() && text.back() == 's')
+        text.pop_back();
+    if (text.empty() || text.size() > 12)
+        return false;
+    bool seenDigit = false, seenPoint = false;
+    for (char c : text)
+    {
+        if (c == '.' && ! seenPoint)
+            seenPoint = true;
+        else if (c >= '0' && c <= '9')
+            seenDigit = true;
+        else
+            return false;
+    }
+    if (! seenDigit)
+        return false;
+    result = std::strtod (text.c_str(), nullptr);
+    return true;
+}
+
+bool parseSetting (const std::string& text, ParameterSetting& result)
+{
+    const auto eq = text.find ('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        return false;
+    result = { text.substr (0, eq), text.substr (eq + 1) };
     return true;
 }
 
@@ -104,7 +138,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         }
 
         const auto takesValue = [] (const std::string& n) {
-            return n == "--set" || n == "--block" || n == "--preset" || n == "--state" || n == "--save-state";
+            return n == "--set" || n == "--at" || n == "--block" || n == "--preset" || n == "--state" || n == "--save-state";
         };
 
         if (! takesValue (name) && inlineValue)
@@ -134,10 +168,21 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             options.listPresets = true;
         else if (name == "--set")
         {
-            const auto eq = value.find ('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size())
+            ParameterSetting setting;
+            if (! parseSetting (value, setting))
                 return fail ("--set expects ID=VALUE, got '" + value + "'");
-            options.settings.push_back ({ value.substr (0, eq), value.substr (eq + 1) });
+            options.settings.push_back (setting);
+        }
+        else if (name == "--at")
+        {
+            TimedSetting timed;
+            const auto eq = value.find ('=');
+            if (eq == std::string::npos || ! parseSetting (value.substr (eq + 1), timed.setting))
+                return fail ("--at expects TIME=ID=VALUE (TIME in seconds), got '" + value + "'");
+            timed.timeText = value.substr (0, eq);
+            if (! parseSeconds (timed.timeText, timed.seconds))
+                return fail ("--at time '" + timed.timeText + "' is not a number of seconds such as 2.5 or 2.5s");
+            options.automation.push_back (timed);
         }
         else if (name == "--block")
         {
@@ -229,6 +274,9 @@ Options:
                      --set wow=40 --set output=-3 --set profile="VHS Linear"
                      profile takes an index or a machine name; running takes
                      on/off/1/0
+  --at TIME=ID=VALUE set a parameter at TIME seconds into the input (repeatable),
+                     at the exact sample, as host automation would, e.g.
+                     --at 2.5=running=off --at 4s=running=on
   --preset NAME      load a factory preset (by name or the number
                      --list-presets shows), or a user preset by name; names
                      match in any letter case
@@ -236,7 +284,8 @@ Options:
   --state FILE       start from a saved state (applied before --preset and --set)
   --save-state FILE  write the state after --state, --preset and --set
   --block N          host block size in samples (default 512, 1 to 65536)
-  --demo             render a built-in demo (48 kHz stereo) instead of a file
+  --demo             render a built-in demo (48 kHz stereo) instead of a file;
+                     its motor stops at 4.6 s and starts again at 6.2 s
   --float            write 32-bit float instead of 24-bit integer samples
   --keep-latency     keep the plug-in's latency at the start instead of
                      compensating it
@@ -247,7 +296,8 @@ Options:
 
 Parameters: wow, flutter, dropout, drive, width, noise, bias, crush, mix (0 to
 100 %), time (0.5 to 5 s), output (-24 to 12 dB), profile (0 to 7), running.
-Settings apply in this order: --state, then --preset, then each --set.
+Settings apply in this order: --state, then --preset, then each --set; each
+--at applies at its time (in command-line order for equal times).
 The output is written to a temporary file and renamed when complete; on any
 error or interruption nothing is written. An output that is a symbolic link
 replaces the file it points to; a device, FIFO or socket is never replaced.

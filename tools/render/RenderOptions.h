@@ -22,6 +22,15 @@ struct ParameterSetting
     std::string value; // plain units, or a choice name / on-off word
 };
 
+// A setting applied at a time into the input, as a host's automation would:
+// at the exact sample round (seconds x sample rate).
+struct TimedSetting
+{
+    double seconds = 0.0;
+    std::string timeText; // as written, for messages
+    ParameterSetting setting;
+};
+
 struct RenderOptions
 {
     std::string inputPath;  // empty with --demo
@@ -35,6 +44,7 @@ struct RenderOptions
     bool showVersion = false;
     int blockSize = kDefaultBlockSize;
     std::vector<ParameterSetting> settings; // in command-line order
+    std::vector<TimedSetting> automation;   // --at, in command-line order
     std::string presetName;
     std::string statePath;
     std::string saveStatePath;

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -133,6 +135,51 @@ bool holdsAStateOrNothing (const juce::File& file)
     return stream != nullptr && stream->read (magic, 4) == 4 && std::memcmp (magic, "VC2!", 4) == 0;
 }
 
+juce::String secondsText (juce::int64 samples, double sampleRateHz)
+{
+    return juce::String ((double) samples / sampleRateHz, 3) + " s";
+}
+
+struct AutomationEvent
+{
+    juce::int64 sample = 0;
+    ParameterSetting setting;
+};
+
+// The built-in demo shows the motor: the tape glides to a halt and back up.
+constexpr double kDemoMotorStopSeconds = 4.6;
+constexpr double kDemoMotorStartSeconds = 6.2;
+
+// Turns --at entries (and the demo's own motor moves) into sample positions,
+// refusing times past the end and settings the processor would refuse.
+std::string planAutomation (const RenderOptions& options, const InputSource& source, std::vector<AutomationEvent>& events)
+{
+    if (! options.automation.empty() && ! options.rendersAudio())
+        return "--at needs an input to render";
+
+    const auto at = [&source] (double seconds) { return (juce::int64) std::llround (seconds * source.sampleRateHz); };
+    if (options.demo)
+    {
+        events.push_back ({ at (kDemoMotorStopSeconds), { "running", "off" } });
+        events.push_back ({ at (kDemoMotorStartSeconds), { "running", "on" } });
+    }
+
+    // Each setting is tried on a processor of its own, so a bad one is an
+    // error before anything is written rather than halfway through.
+    std::unique_ptr<juce::AudioProcessor> scratch (options.automation.empty() ? nullptr : createPluginFilter());
+    for (const auto& timed : options.automation)
+    {
+        if (at (timed.seconds) > source.lengthSamples)
+            return "--at " + timed.timeText + " is past the end of the input ("
+                   + secondsText (source.lengthSamples, source.sampleRateHz).toStdString() + ")";
+        if (auto error = applySetting (*scratch, timed.setting); ! error.empty())
+            return "--at " + timed.timeText + ": " + error;
+        events.push_back ({ at (timed.seconds), timed.setting });
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    return {};
+}
+
 // Integer and lossy files cannot hold a sample beyond full scale; count
 // those the writer is about to pin, as sox does, so the user hears of it.
 struct ClipCounter
@@ -155,10 +202,6 @@ struct ClipCounter
     }
 };
 
-juce::String secondsText (juce::int64 samples, double sampleRateHz)
-{
-    return juce::String ((double) samples / sampleRateHz, 3) + " s";
-}
 
 } // namespace
 
@@ -219,6 +262,10 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     if (auto error = configureProcessor (*processor, options); ! error.empty())
         return fail (error);
 
+    std::vector<AutomationEvent> automation;
+    if (auto error = planAutomation (options, source, automation); ! error.empty())
+        return fail (error);
+
     if (! options.saveStatePath.empty())
     {
         if (auto error = writeState (*processor, state); ! error.empty())
@@ -269,6 +316,7 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     juce::MidiBuffer midi;
     bool writeFailed = false;
     ClipCounter clipping;
+    std::size_t nextEvent = 0;
 
     for (juce::int64 pos = 0; pos < totalSamples && ! writeFailed; pos += blockSize)
     {
@@ -280,8 +328,20 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (available > 0)
             source.read (block, pos, (int) available);
 
-        midi.clear();
-        processor->processBlock (block, midi);
+        // Automation lands on its exact sample: the block is split there and
+        // the setting applied between the pieces, as a host would.
+        for (int done = 0; done < n;)
+        {
+            while (nextEvent < automation.size() && automation[nextEvent].sample <= pos + done)
+                applySetting (*processor, automation[nextEvent++].setting);
+            int end = n;
+            if (nextEvent < automation.size() && automation[nextEvent].sample < pos + n)
+                end = (int) (automation[nextEvent].sample - pos);
+            juce::AudioBuffer<float> piece (block.getArrayOfWritePointers(), kOutputChannels, done, end - done);
+            midi.clear();
+            processor->processBlock (piece, midi);
+            done = end;
+        }
 
         // Drop the latency at the start so the output lines up with the input.
         const juce::int64 firstKept = juce::jmax (pos, skip);
