@@ -100,11 +100,14 @@ TEST_P (HelpBarPaintTest, ShadeBadgeGripAndName)
     const auto d = juce::jmin (14.0f * s, 0.55f * h);
     const auto badge = idle.getPixelAt (juce::roundToInt (14.0f * s + 0.2f * d), juce::roundToInt (h / 2.0f));
     EXPECT_EQ (badge, pq::colours::textFaint);
-    // and the letter in its centre column is dark.
-    bool letterFound = false;
-    for (int y = 0; y < (int) h; ++y)
-        letterFound |= idle.getPixelAt (juce::roundToInt (14.0f * s + d / 2.0f), y).getBrightness() < 0.2f;
-    EXPECT_TRUE (letterFound);
+    // and a dark letter sits inside the disc (the glyph's stem may be a pixel
+    // off centre and antialiased, so look for the darkest pixel there).
+    float darkest = 1.0f;
+    const auto centreX = 14.0f * s + d / 2.0f;
+    for (int x = juce::roundToInt (centreX - 0.25f * d); x <= juce::roundToInt (centreX + 0.25f * d); ++x)
+        for (int y = juce::roundToInt (h / 2.0f - 0.4f * d); y <= juce::roundToInt (h / 2.0f + 0.4f * d); ++y)
+            darkest = juce::jmin (darkest, idle.getPixelAt (x, y).getBrightness());
+    EXPECT_LT (darkest, pq::colours::textFaint.getBrightness() - 0.25f);
 
     // The grip's shortest stroke runs through this pixel's centre.
     const auto grip = idle.getPixelAt ((int) (w - 4.0f * s) - 1, (int) (h - 4.0f * s));
