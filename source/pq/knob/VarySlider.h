@@ -16,6 +16,8 @@ class VarySlider : public juce::Slider, private juce::Timer
 public:
     VarySlider() = default;
 
+    // These two hide juce::Slider's value-range functions of the same names;
+    // reach those as juce::Slider::setRange / getRange.
     std::function<float()> getRange;
     std::function<void (float)> setRange;
     std::function<void()> onEditBegin;
