@@ -3,6 +3,8 @@
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
 
+#include <cmath>
+
 namespace halden
 {
 namespace
@@ -58,7 +60,7 @@ NumberAndUnit splitValueText (const juce::String& text, bool atLast, bool wholeN
     if (space > 0)
         parts = { text.substring (0, space), text.substring (space + 1) };
     if (wholeNumbers && isPlainNumber (parts.number))
-        parts.number = juce::String (juce::roundToInt (parts.number.getDoubleValue()));
+        parts.number = juce::String ((juce::int64) std::llround (parts.number.getDoubleValue()));
     return parts;
 }
 
