@@ -133,8 +133,10 @@ void drawKnobCap (juce::Graphics& g, juce::Point<float> c, float d, bool hoverGl
         g.strokePath (arc, juce::PathStrokeType (juce::jmax (2.4f * d, 1.2f)));
     }
 
-    const auto rimLight = colours::accentLight.interpolatedWith (juce::Colours::white, 0.4f).withAlpha (small ? 0.85f : 0.7f);
-    g.setGradientFill (juce::ColourGradient (rimLight, diag (-0.7f), juce::Colours::transparentWhite, diag (0.15f), false));
+    const auto rimLight =
+        colours::accentLight.interpolatedWith (juce::Colours::white, 0.4f).withAlpha (small ? 0.85f : 0.7f);
+    g.setGradientFill (
+        juce::ColourGradient (rimLight, diag (-0.7f), juce::Colours::transparentWhite, diag (0.15f), false));
     strokeCircle (g, c, e - 0.3f * d, juce::jmax (0.7f * d, 0.7f));
 
     {

@@ -52,7 +52,23 @@ struct Board : juce::Component
         disabled.setBounds (x, y, 112, 104);
         disabled.setEnabled (false);
         addAndMakeVisible (disabled);
-        setSize (8 + 4 * 120, y + 104 + 8);
+        // Compact rows: no value pill, the name (or, previewed, the value) in the label row.
+        x += 120;
+        for (const auto preview : { 0, 1 })
+        {
+            auto& compact = *knobs.add (new halden::Knob (processor, preview == 0 ? "wow" : "time", {}));
+            compact.setRole (1);
+            compact.metrics->valueHeight = 0.0f;
+            compact.metrics->cellHeight = 70.0f;
+            compact.slider.getProperties().set (pq::keys::knobPreviewState, preview);
+            compact.setBounds (x, y, 84, 70);
+            addAndMakeVisible (compact);
+            x += 92;
+        }
+        juce::Rectangle<int> used;
+        for (auto* knob : knobs)
+            used = used.getUnion (knob->getBounds());
+        setSize (used.getRight() + 8, used.getBottom() + 8);
     }
 
     ~Board() override { setLookAndFeel (nullptr); }

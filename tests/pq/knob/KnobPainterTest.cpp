@@ -113,7 +113,8 @@ TEST (KnobPainter, DisabledKnobHasADisabledPointerAtReducedOpacity)
 {
     auto look = baseLook();
     look.position = 0.5f;
-    const auto pointerAt = [] (const juce::Image& image) { return image.getPixelAt (side / 2, side / 2 - (int) (13 * d)); };
+    const auto pointerAt = [] (const juce::Image& image)
+    { return image.getPixelAt (side / 2, side / 2 - (int) (13 * d)); };
 
     const auto enabled = pointerAt (paint (look));
     EXPECT_COLOUR_NEAR (enabled, pq::colours::accentPale, 8);
