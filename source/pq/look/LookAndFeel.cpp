@@ -1,5 +1,7 @@
 #include "pq/look/LookAndFeel.h"
 
+#include "pq/knob/KnobLook.h"
+
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
 #include "pq/look/Theme.h"
@@ -170,10 +172,8 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
 }
 
 void LookAndFeel::drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float sliderPos, float rotaryStartAngle,
-                            float rotaryEndAngle, juce::Slider& slider, int)
+                            float rotaryEndAngle, juce::Slider& slider, int role)
 {
-    const auto area = bounds.toNearestInt();
-    juce::LookAndFeel_V4::drawRotarySlider (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), sliderPos,
-                                            rotaryStartAngle, rotaryEndAngle, slider);
+    pq::drawKnob (g, bounds, makeKnobLook (slider, sliderPos, rotaryStartAngle, rotaryEndAngle), role);
 }
 } // namespace pq

@@ -54,7 +54,7 @@ public:
 
 protected:
     /** Paints one knob of size class `role` (0 standard, 1 medium, 2 small) in
-        `bounds`. The knob painter takes over here; until then JUCE's own rotary. */
+        `bounds` with the knob painter. */
     virtual void drawKnob (juce::Graphics&, juce::Rectangle<float> bounds, float sliderPos, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider&, int role);
 

@@ -1,0 +1,184 @@
+#include "halden/controls/Knob.h"
+
+#include "halden/controls/KnobText.h"
+#include "pq/help/HelpTexts.h"
+#include "pq/look/Colours.h"
+#include "pq/look/Fonts.h"
+#include "pq/look/PropertyKeys.h"
+
+namespace halden
+{
+namespace
+{
+constexpr int varyPollMs = 66;
+constexpr int maxNameLength = 32;
+constexpr float nearZeroPosition = 0.002f;
+
+int previewState (const juce::Slider& slider) { return (int) slider.getProperties()[pq::keys::knobPreviewState]; }
+} // namespace
+
+Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::String& name)
+    : processor (owner)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (parameterID);
+    labelText = name.isNotEmpty() || parameter == nullptr ? name : parameter->getName (maxNameLength);
+
+    label.setText (labelText, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, pq::colours::textSoft);
+    label.setInterceptsMouseClicks (false, false);
+
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setName (labelText);
+
+    if (parameter != nullptr)
+    {
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider);
+        slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+
+    slider.addListener (this);
+    slider.addMouseListener (this, false);
+
+    const auto vi = processor.findVaryIndex (parameterID);
+    if (vi >= 0)
+    {
+        slider.getRange = [this, vi] { return processor.getVaryAmount (vi); };
+        slider.setRange = [this, vi] (float amount) { processor.setVaryAmount (vi, amount); };
+        slider.onEditBegin = [this] { processor.pushHistory(); };
+        slider.onEditEnd = [this]
+        {
+            processor.pushHistory();
+            processor.sendChangeMessage();
+            refreshLabel();
+        };
+        slider.getLive = [this, vi] { return processor.getVaryModulation (vi); };
+        startTimer (varyPollMs);
+    }
+
+    auto help = pq::lookupHelp ("Spoolwane", parameterID);
+    if (vi >= 0)
+        help << " (Alt+drag: random range)";
+    pq::setHelp (*this, labelText, help);
+
+    addAndMakeVisible (label);
+    addAndMakeVisible (slider);
+}
+
+Knob::~Knob()
+{
+    stopTimer();
+    slider.removeMouseListener (this);
+    slider.removeListener (this);
+}
+
+void Knob::setRole (int role)
+{
+    metrics = pq::knobRoleMetrics (role);
+    slider.getProperties().set (pq::keys::knobRole, role);
+    label.setVisible (false);
+    resized();
+    repaint();
+}
+
+bool Knob::isPointerOver() const { return slider.isMouseOver (true); }
+
+bool Knob::showsVaryText() const
+{
+    if (slider.isAltDragging())
+        return true;
+    return isPointerOver() && slider.canVary() && slider.getRange() > 0.0f
+           && juce::ModifierKeys::getCurrentModifiers().isAltDown();
+}
+
+juce::String Knob::currentValueText()
+{
+    return showsVaryText() ? slider.getVaryText() : slider.getTextFromValue (slider.getValue());
+}
+
+void Knob::refreshLabel()
+{
+    const auto over = isPointerOver();
+    const auto text = slider.isAltDragging() || over ? currentValueText() : labelText;
+    label.setText (text, juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, over ? pq::colours::cream : pq::colours::textSoft);
+    if (metrics)
+        repaint();
+}
+
+void Knob::mouseEnter (const juce::MouseEvent&) { refreshLabel(); }
+void Knob::mouseExit (const juce::MouseEvent&) { refreshLabel(); }
+void Knob::mouseUp (const juce::MouseEvent&) { refreshLabel(); }
+
+void Knob::sliderValueChanged (juce::Slider*) { refreshLabel(); }
+
+void Knob::sliderDragStarted (juce::Slider*)
+{
+    if (metrics)
+        refreshLabel();
+}
+
+void Knob::sliderDragEnded (juce::Slider*) { refreshLabel(); }
+
+void Knob::timerCallback()
+{
+    slider.update();
+    if (slider.isAltDragging())
+        refreshLabel();
+}
+
+void Knob::resized()
+{
+    const auto width = getWidth(), height = getHeight();
+    if (metrics)
+    {
+        const auto s = (float) width / metrics->cellWidth;
+        const auto side = juce::roundToInt (s * metrics->knobSize);
+        slider.setBounds (juce::roundToInt (((float) width - s * metrics->knobSize) / 2.0f),
+                          juce::roundToInt (s * metrics->knobTop), side, side);
+        label.setBounds (0, juce::roundToInt (s * metrics->labelTop), width,
+                         juce::roundToInt (s * metrics->labelHeight));
+        return;
+    }
+
+    const auto lh = juce::jmax (12, height / 7);
+    const auto labelHeight = juce::jmin (height, lh);
+    label.setFont (pq::uiFont (0.86f * (float) lh));
+    label.setBounds (0, height - labelHeight, width, labelHeight);
+    const auto k = juce::jmax (0, juce::jmin ((int) std::floor (4.4 * lh), height - labelHeight, width));
+    slider.setBounds ((width - k) / 2, height - labelHeight - lh / 5 - k, k, k);
+}
+
+void Knob::paint (juce::Graphics& g)
+{
+    if (! metrics || metrics->cellWidth <= 0.0f)
+        return;
+
+    const auto width = (float) getWidth();
+    const auto s = width / metrics->cellWidth;
+    const auto preview = previewState (slider);
+    const auto enabled = slider.isEnabled();
+
+    KnobTextState state;
+    state.enabled = enabled;
+    state.pressed = enabled && (slider.isMouseButtonDown() || preview == 2);
+    state.hot = enabled && (state.pressed || isPointerOver() || preview == 1);
+    state.nearZero = slider.valueToProportionOfLength (slider.getValue()) < nearZeroPosition;
+
+    const auto labelRow = juce::Rectangle<float> (0.0f, s * metrics->labelTop, width, s * metrics->labelHeight);
+    const auto valueBottom = (metrics->valueTop + metrics->valueHeight) * s - 0.5f;
+    if (metrics->valueHeight <= 0.0f || valueBottom > (float) getHeight())
+    {
+        state.showValue = isPointerOver() || preview == 1 || preview == 2;
+        const auto text = isPointerOver() || ! state.showValue ? label.getText()
+                                                               : slider.getTextFromValue (slider.getValue());
+        drawCompactText (g, labelRow, s, text, wholeNumbers, state);
+        return;
+    }
+
+    drawKnobName (g, labelRow, s, labelText, enabled);
+    drawValuePill (g, { 0.0f, s * metrics->valueTop, width, s * metrics->valueHeight }, s,
+                   splitValueText (currentValueText(), false, wholeNumbers), state);
+}
+} // namespace halden
