@@ -100,10 +100,14 @@ TEST_P (HelpBarPaintTest, ShadeBadgeGripAndName)
     const auto d = juce::jmin (14.0f * s, 0.55f * h);
     const auto badge = idle.getPixelAt (juce::roundToInt (14.0f * s + 0.2f * d), juce::roundToInt (h / 2.0f));
     EXPECT_EQ (badge, pq::colours::textFaint);
-    // and the letter in its centre column is dark.
+    // and the letter near its centre column is clearly darker than the disc; a
+    // thin stem at scale 1 is smoothed across two columns, so the columns either
+    // side count too, and its darkest pixel is a blend rather than the ink.
     bool letterFound = false;
-    for (int y = 0; y < (int) h; ++y)
-        letterFound |= idle.getPixelAt (juce::roundToInt (14.0f * s + d / 2.0f), y).getBrightness() < 0.2f;
+    const auto centreColumn = juce::roundToInt (14.0f * s + d / 2.0f);
+    for (int x = centreColumn - 1; x <= centreColumn + 1; ++x)
+        for (int y = juce::roundToInt (h / 2.0f - d / 4.0f); y <= juce::roundToInt (h / 2.0f + d / 4.0f); ++y)
+            letterFound |= idle.getPixelAt (x, y).getBrightness() < badge.getBrightness() - 0.3f;
     EXPECT_TRUE (letterFound);
 
     // The grip's shortest stroke runs through this pixel's centre.
