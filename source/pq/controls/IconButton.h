@@ -14,7 +14,7 @@ public:
     /** `name` is the button's component name ("prev", "save", "undo", ...). */
     explicit IconButton (const juce::String& name);
 
-    /** Which icon to draw (pq::Icon); any other number draws the face only. */
+    /** Which icon to draw (pq::icons); any other number draws the face only. */
     int icon = -1;
 
     /** Whether the round face is drawn for `component` of square side `side`. */

@@ -92,22 +92,22 @@ IconShape makeIconShape (int icon, juce::Rectangle<float> area, float strokeWidt
 
     switch (icon)
     {
-        case Icon::undo: addCircularArrow (shape, k, j, f, 1.0f); break;
-        case Icon::redo: addCircularArrow (shape, k, j, f, -1.0f); break;
-        case Icon::up: addChevron (shape, k, j, f, 0.0f, -1.0f); break;
-        case Icon::down: addChevron (shape, k, j, f, 0.0f, 1.0f); break;
-        case Icon::left: addChevron (shape, k, j, f, -1.0f, 0.0f); break;
-        case Icon::right: addChevron (shape, k, j, f, 1.0f, 0.0f); break;
-        case Icon::save: addFloppy (shape, l, t, a, f); break;
-        case Icon::dice: addDie (shape, l, t, a, f, k, j); break;
-        case Icon::info: addInfo (shape, l, t, a, f, k, j, strokeWidth); break;
-        case Icon::power: addPower (shape, f, k, j); break;
-        case Icon::folder: addFolder (shape, l, t, a, f); break;
-        case Icon::plus:
+        case icons::undo: addCircularArrow (shape, k, j, f, 1.0f); break;
+        case icons::redo: addCircularArrow (shape, k, j, f, -1.0f); break;
+        case icons::up: addChevron (shape, k, j, f, 0.0f, -1.0f); break;
+        case icons::down: addChevron (shape, k, j, f, 0.0f, 1.0f); break;
+        case icons::left: addChevron (shape, k, j, f, -1.0f, 0.0f); break;
+        case icons::right: addChevron (shape, k, j, f, 1.0f, 0.0f); break;
+        case icons::save: addFloppy (shape, l, t, a, f); break;
+        case icons::dice: addDie (shape, l, t, a, f, k, j); break;
+        case icons::info: addInfo (shape, l, t, a, f, k, j, strokeWidth); break;
+        case icons::power: addPower (shape, f, k, j); break;
+        case icons::folder: addFolder (shape, l, t, a, f); break;
+        case icons::plus:
             addLine (shape.strokes, k - 0.7f * f, j, k + 0.7f * f, j);
             addLine (shape.strokes, k, j - 0.7f * f, k, j + 0.7f * f);
             break;
-        case Icon::close:
+        case icons::close:
             addLine (shape.strokes, k - 0.55f * f, j - 0.55f * f, k + 0.55f * f, j + 0.55f * f);
             addLine (shape.strokes, k + 0.55f * f, j - 0.55f * f, k - 0.55f * f, j + 0.55f * f);
             break;

@@ -4,7 +4,10 @@
 
 namespace pq
 {
-/** The built-in icons of IconButton, by their number. Any other number is "no icon". */
+/** The built-in icons of IconButton, by their number. Any other number is "no
+    icon". Plain ints in their own namespace, as IconButton::icon holds them. */
+namespace icons
+{
 enum Icon : int
 {
     undo = 0,
@@ -20,8 +23,9 @@ enum Icon : int
     folder,
     plus,
     close,
-    iconCount
+    count
 };
+} // namespace icons
 
 /** One icon as paths: `strokes` are stroked at the icon's stroke width,
     `thinStrokes` at 0.8 of it, and `fills` are filled. All three are empty for

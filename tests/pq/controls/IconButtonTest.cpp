@@ -74,7 +74,7 @@ juce::Point<double> alphaCentroid (const juce::Image& image)
 
 const char* const kIconNames[] = { "undo", "redo", "up",    "down",   "left", "right", "save",
                                    "dice", "info", "power", "folder", "plus", "close" };
-static_assert (std::size (kIconNames) == pq::Icon::iconCount);
+static_assert (std::size (kIconNames) == pq::icons::count);
 
 class EachIcon : public ::testing::TestWithParam<int>
 {
@@ -112,7 +112,7 @@ TEST_P (EachIcon, DiffersFromEveryOtherIcon)
     Probe button (GetParam());
     button.getProperties().set (pq::keys::iconPill, false);
     const auto mine = paintUnclipped (button, 0);
-    for (int other = 0; other < pq::Icon::iconCount; ++other)
+    for (int other = 0; other < pq::icons::count; ++other)
     {
         if (other == GetParam())
             continue;
@@ -129,7 +129,7 @@ TEST_P (EachIcon, DiffersFromEveryOtherIcon)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (IconButton, EachIcon, ::testing::Range (0, (int) pq::Icon::iconCount),
+INSTANTIATE_TEST_SUITE_P (IconButton, EachIcon, ::testing::Range (0, (int) pq::icons::count),
                           [] (const auto& info) { return std::string (kIconNames[info.param]); });
 
 TEST (IconButton, PairedIconsAreMirrorImages)
@@ -138,9 +138,9 @@ TEST (IconButton, PairedIconsAreMirrorImages)
     {
         int icon, mirror;
         bool horizontal;
-    } pairs[] = { { pq::Icon::undo, pq::Icon::redo, true },
-                  { pq::Icon::left, pq::Icon::right, true },
-                  { pq::Icon::up, pq::Icon::down, false } };
+    } pairs[] = { { pq::icons::undo, pq::icons::redo, true },
+                  { pq::icons::left, pq::icons::right, true },
+                  { pq::icons::up, pq::icons::down, false } };
     for (const auto& p : pairs)
     {
         SCOPED_TRACE (kIconNames[p.icon]);
@@ -165,6 +165,51 @@ TEST (IconButton, PairedIconsAreMirrorImages)
     }
 }
 
+TEST (IconButton, NumbersBeyondTheTableDrawNoIcon)
+{
+    for (const auto number : { (int) pq::icons::count, 40, -1 })
+    {
+        SCOPED_TRACE (number);
+        Probe bare (number);
+        bare.getProperties().set (pq::keys::iconPill, false);
+        EXPECT_EQ (countDrawn (paintUnclipped (bare, 0)), 0);
+
+        // With its face, such a button is the face alone.
+        Probe faced (number);
+        EXPECT_GT (countDrawn (paintUnclipped (faced, 0)), 600);
+    }
+}
+
+TEST (IconButton, OblongButtonCentresItsSquare)
+{
+    const struct
+    {
+        int width, height;
+    } cases[] = { { 60, 30 }, { 30, 60 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        Probe button (pq::icons::plus);
+        button.setSize (c.width, c.height);
+        button.getProperties().set (pq::keys::iconPill, false);
+        const auto image = paintUnclipped (button, 0);
+        // The plus is symmetric about the centre of its square.
+        const auto centre = alphaCentroid (image);
+        EXPECT_NEAR (centre.x, c.width / 2.0 - 0.5, 0.05);
+        EXPECT_NEAR (centre.y, c.height / 2.0 - 0.5, 0.05);
+        // and spans 0.56 x the shorter side, with round ends half a stroke beyond.
+        int left = c.width, right = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (image.getPixelAt (x, c.height / 2).getAlpha() > 128)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+        const auto expectedSpan = 0.7 * 0.56 * 30.0 + 0.075 * 30.0; // 1.4 F plus a stroke width
+        EXPECT_NEAR (right - left + 1, expectedSpan, 1.5);
+    }
+}
+
 TEST (IconButton, FaceOnlyForLargerButtonsOffTheDarkHeader)
 {
     const struct
@@ -186,7 +231,7 @@ TEST (IconButton, FaceOnlyForLargerButtonsOffTheDarkHeader)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Probe button (pq::Icon::iconCount, c.side); // face only, no icon
+        Probe button (pq::icons::count, c.side); // face only, no icon
         if (! c.pill.isVoid())
             button.getProperties().set (pq::keys::iconPill, c.pill);
         if (c.onDark)
@@ -203,7 +248,7 @@ TEST (IconButton, FaceOnlyForLargerButtonsOffTheDarkHeader)
 
 TEST (IconButton, PressedFaceTurnsIntoAWell)
 {
-    Probe button (pq::Icon::iconCount, 40);
+    Probe button (pq::icons::count, 40);
     const auto background = juce::Colours::black;
     const auto raised = paintOn (button, background, false, false);
     const auto pressed = paintOn (button, background, false, true);
@@ -218,7 +263,7 @@ TEST (IconButton, PressedFaceTurnsIntoAWell)
 
 TEST (IconButton, OutlineWarmsUnderThePointer)
 {
-    Probe button (pq::Icon::iconCount, 40);
+    Probe button (pq::icons::count, 40);
     const auto normal = paintOn (button, juce::Colours::black, false);
     const auto hover = paintOn (button, juce::Colours::black, true);
     // The outline's leftmost point, on the centre line.
@@ -230,13 +275,13 @@ TEST (IconButton, PressedIconMovesDownHalfAPixel)
     for (const auto pill : { true, false })
     {
         SCOPED_TRACE (pill ? "with face" : "without face");
-        Probe button (pq::Icon::plus, 40);
+        Probe button (pq::icons::plus, 40);
         button.getProperties().set (pq::keys::iconPill, pill);
         // Only the icon: the face is painted, then its pixels are cancelled out
         // by comparing against a face-only button in the same state.
         const auto iconOnly = [&] (bool down)
         {
-            Probe face (pq::Icon::iconCount, 40);
+            Probe face (pq::icons::count, 40);
             face.getProperties().set (pq::keys::iconPill, pill);
             const auto withIcon = paintUnclipped (button, 0, false, down);
             const auto bare = paintUnclipped (face, 0, false, down);
@@ -281,7 +326,7 @@ TEST (IconButton, IconColourFollowsStateAndSurface)
     {
         SCOPED_TRACE (c.name);
         juce::Component parent;
-        Probe button (pq::Icon::plus, 60);
+        Probe button (pq::icons::plus, 60);
         parent.setSize (60, 60);
         parent.addAndMakeVisible (button);
         button.getProperties().set (pq::keys::iconPill, false);
@@ -301,7 +346,7 @@ TEST (IconButton, IconColourFollowsStateAndSurface)
 TEST (IconButton, ClickingCallsOnClick)
 {
     pq::IconButton button ("undo");
-    button.icon = pq::Icon::undo;
+    button.icon = pq::icons::undo;
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
     button.triggerClick();

@@ -25,14 +25,13 @@ struct Sheet : juce::Component
 
     Sheet()
     {
-        setSize (kCell * pq::Icon::iconCount + 16, kCell * kRows + 16);
-        juce::Component* darkBand = &dark;
+        setSize (kCell * pq::icons::count + 16, kCell * kRows + 16);
         addAndMakeVisible (dark);
         dark.setBounds (0, 8 + kDarkRow * kCell, getWidth(), (kRows - kDarkRow) * kCell);
         pq::markOnDark (dark);
 
         for (int row = 0; row < kRows; ++row)
-            for (int icon = 0; icon < pq::Icon::iconCount; ++icon)
+            for (int icon = 0; icon < pq::icons::count; ++icon)
             {
                 auto& b = *buttons.emplace_back (std::make_unique<pq::IconButton> ("icon"));
                 b.icon = icon;
@@ -48,7 +47,7 @@ struct Sheet : juce::Component
                 }
                 else
                 {
-                    darkBand->addAndMakeVisible (b);
+                    dark.addAndMakeVisible (b);
                     b.setBounds (x + inset, inset + (row - kDarkRow) * kCell, side, side);
                 }
                 if (row == 1 || row == 4)
