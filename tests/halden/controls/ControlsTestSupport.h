@@ -1,0 +1,41 @@
+#pragma once
+
+#include "halden/BaseProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace juce
+{
+// JUCE's dispatch of one queued message (juce_events): clicks arrive as posted messages.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace halden_test
+{
+/** The product's own processor, as a host would create it. */
+class WithSpoolwane : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioProcessor> plugin { createPluginFilter() };
+    halden::BaseProcessor& processor = dynamic_cast<halden::BaseProcessor&> (*plugin);
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* p = processor.getValueTreeState().getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    static void dispatchPending()
+    {
+        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    }
+};
+} // namespace halden_test
