@@ -158,6 +158,17 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    // Tells the host what a multi-parameter change did. On the message thread
+    // JUCE's VST3 client has already written every value to the edit
+    // controller, so the host can be told at once. Off it (a host changing the
+    // program from its own thread) the client only caches the values for the
+    // next block, while a program-changed notice makes the host re-read the
+    // controller at once and send its stale values back to the processor. So
+    // there the notice waits for the message thread, where every current value
+    // is handed to the controller first.
+    void tellHost (bool programChanged);
+    void finishHostNotice (juce::uint32 ticket);
+
     juce::ValueTree copyStateTree() const;
     void replaceExtraChild (juce::ValueTree& tree) const;
     void setCurrentPresetName (const juce::String& name);
@@ -200,6 +211,11 @@ private:
     juce::String currentPresetName { "Init" };
     double tailSeconds = 0.0;
     std::set<juce::String> randomizeExclusions;
+
+    // The newest notice queued for the message thread; older ones step aside
+    // so that only the latest values are announced.
+    std::atomic<juce::uint32> hostNoticeTicket { 0 };
+    std::atomic<bool> hostProgramChangePending { false };
 
     std::vector<juce::ValueTree> history;
     int historyIndex = -1;
