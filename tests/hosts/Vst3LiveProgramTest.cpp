@@ -206,6 +206,6 @@ TEST_P (Vst3LiveHost, ProgramsPickedByTheHostWhileProcessingKeepTheirValues)
 INSTANTIATE_TEST_SUITE_P (Hosts, Vst3LiveHost,
                           ::testing::Values (HostCase { "ViewOnlyReadback", raw_vst3::Readback::viewOnly },
                                              HostCase { "ReadbackToController", raw_vst3::Readback::viewAndController }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 } // namespace
