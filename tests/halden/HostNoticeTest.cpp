@@ -112,6 +112,11 @@ const NoticeCase kCases[] = {
       [] (auto& p) { ASSERT_TRUE (p.loadUserPreset (p.listUserPresets().front().file)); }, false, false },
 };
 
+void PrintTo (const NoticeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HostNotice : public ::testing::TestWithParam<NoticeCase>
 {
 protected:

@@ -162,6 +162,11 @@ struct HostCase
     raw_vst3::Readback readback;
 };
 
+void PrintTo (const HostCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Vst3LiveHost : public ::testing::TestWithParam<HostCase>
 {
 protected:
