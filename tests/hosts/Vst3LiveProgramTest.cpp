@@ -156,6 +156,42 @@ Check checkAgreement (const raw_vst3::Host& host, const Program& program)
     return {};
 }
 
+// Counts the loads that did not end in agreement, by kind of fault.
+class Tally
+{
+public:
+    void record (int load, const Program& program, const Check& check)
+    {
+        ++loads;
+        if (check.fault == Fault::none)
+            return;
+        if (faults.empty())
+            first = "load " + std::to_string (load) + " (" + program.name + "): " + check.detail;
+        ++faults[check.fault];
+    }
+
+    int failed() const
+    {
+        int total = 0;
+        for (const auto& [fault, count] : faults)
+            total += count;
+        return total;
+    }
+
+    std::string summary()
+    {
+        return std::to_string (failed()) + " of " + std::to_string (loads)
+               + " live program loads disagree (reverted in the plug-in: " + std::to_string (faults[Fault::stateReverted])
+               + ", host view: " + std::to_string (faults[Fault::hostDiffers])
+               + ", controller: " + std::to_string (faults[Fault::controllerDiffers]) + "); first: " + first;
+    }
+
+private:
+    int loads = 0;
+    std::map<Fault, int> faults;
+    std::string first;
+};
+
 struct HostCase
 {
     const char* name;
@@ -183,29 +219,48 @@ protected:
 
 TEST_P (Vst3LiveHost, ProgramsPickedByTheHostWhileProcessingKeepTheirValues)
 {
-    std::map<Fault, int> faults;
-    std::string first;
+    Tally tally;
     for (int load = 0; load < kLoads; ++load)
     {
         const auto& program = kPrograms[load % std::size (kPrograms)];
         host.selectProgram (program.index);
         host.settle (kQuietTime);
-
-        if (const auto check = checkAgreement (host, program); check.fault != Fault::none)
-        {
-            if (faults.empty())
-                first = "load " + std::to_string (load) + " (" + program.name + "): " + check.detail;
-            ++faults[check.fault];
-        }
+        tally.record (load, program, checkAgreement (host, program));
     }
 
-    int failed = 0;
-    for (const auto& [fault, count] : faults)
-        failed += count;
-    EXPECT_EQ (failed, 0) << failed << " of " << kLoads << " live program loads disagree (reverted in the plug-in: "
-                          << faults[Fault::stateReverted] << ", host view: " << faults[Fault::hostDiffers]
-                          << ", controller: " << faults[Fault::controllerDiffers] << "); first: " << first;
+    EXPECT_EQ (tally.failed(), 0) << tally.summary();
     EXPECT_GT (host.blocksProcessed(), (long long) kLoads) << "the audio thread must run through the loads";
+}
+
+// A session with a dozen instances, the program picked on each in turn before
+// the host gets round to any of their messages: every instance shares the
+// plug-in's one message thread.
+TEST (Vst3LiveSession, ProgramPickedOnEveryInstanceKeepsItsValuesOnEach)
+{
+    constexpr int kInstances = 12;
+    constexpr int kRounds = kLoads / kInstances;
+    std::vector<std::unique_ptr<raw_vst3::Host>> hosts;
+    for (int i = 0; i < kInstances; ++i)
+    {
+        std::string error;
+        hosts.push_back (std::make_unique<raw_vst3::Host>());
+        ASSERT_TRUE (hosts.back()->open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewOnly, error))
+            << error;
+    }
+
+    Tally tally;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const auto& program = kPrograms[round % std::size (kPrograms)];
+        for (auto& host : hosts)
+            host->selectProgram (program.index);
+        for (auto& host : hosts)
+            host->settle (kQuietTime);
+        for (auto& host : hosts)
+            tally.record (round, program, checkAgreement (*host, program));
+    }
+
+    EXPECT_EQ (tally.failed(), 0) << tally.summary();
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, Vst3LiveHost,
