@@ -160,12 +160,13 @@ private:
 
     // Tells the host what a multi-parameter change did. On the message thread
     // JUCE's VST3 client has already written every value to the edit
-    // controller, so the host can be told at once. Off it (a host changing the
-    // program from its own thread) the client only caches the values for the
-    // next block, while a program-changed notice makes the host re-read the
-    // controller at once and send its stale values back to the processor. So
-    // there the notice waits for the message thread, where every current value
-    // is handed to the controller first.
+    // controller, so the host is told at once. Off it (a host picking the
+    // program from its own thread) the client only queues the values for the
+    // host to collect after the next block, while a program-changed notice
+    // asks the host to re-read the controller as soon as the message thread
+    // runs; a host that re-reads first finds the old values and sends them
+    // back to the processor. So there the notice waits for the message
+    // thread, where every current value is handed to the controller first.
     void tellHost (bool programChanged);
     void finishHostNotice (juce::uint32 ticket);
 
