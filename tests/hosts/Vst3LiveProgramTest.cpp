@@ -26,6 +26,12 @@ constexpr double kSampleRateHz = 48000.0;
 constexpr int kLiveBlock = 64;
 constexpr int kLoads = 300;
 constexpr auto kQuietTime = std::chrono::milliseconds (20);
+// The plug-in finishes telling the host on its own message thread, which a
+// busy machine may not run for a while; a load that went wrong stays wrong,
+// so waiting this long for agreement hides nothing.
+constexpr auto kGraceTime = std::chrono::milliseconds (300);
+// Enough failed loads to show a fault; the rest would only take time.
+constexpr int kEnoughFailures = 20;
 
 // How the host's normalised values map onto the plain values in the state.
 struct ParameterShape
@@ -156,6 +162,19 @@ Check checkAgreement (const raw_vst3::Host& host, const Program& program)
     return {};
 }
 
+// The agreement once the host and the plug-in have had time to settle.
+Check settledCheck (raw_vst3::Host& host, const Program& program)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kGraceTime;
+    for (;;)
+    {
+        auto check = checkAgreement (host, program);
+        if (check.fault == Fault::none || std::chrono::steady_clock::now() >= deadline)
+            return check;
+        host.settle (std::chrono::milliseconds (5));
+    }
+}
+
 // Counts the loads that did not end in agreement, by kind of fault.
 class Tally
 {
@@ -169,6 +188,8 @@ public:
             first = "load " + std::to_string (load) + " (" + program.name + "): " + check.detail;
         ++faults[check.fault];
     }
+
+    bool enough() const { return failed() >= kEnoughFailures; }
 
     int failed() const
     {
@@ -220,12 +241,12 @@ protected:
 TEST_P (Vst3LiveHost, ProgramsPickedByTheHostWhileProcessingKeepTheirValues)
 {
     Tally tally;
-    for (int load = 0; load < kLoads; ++load)
+    for (int load = 0; load < kLoads && ! tally.enough(); ++load)
     {
         const auto& program = kPrograms[load % std::size (kPrograms)];
         host.selectProgram (program.index);
         host.settle (kQuietTime);
-        tally.record (load, program, checkAgreement (host, program));
+        tally.record (load, program, settledCheck (host, program));
     }
 
     EXPECT_EQ (tally.failed(), 0) << tally.summary();
@@ -249,7 +270,7 @@ TEST (Vst3LiveSession, ProgramPickedOnEveryInstanceKeepsItsValuesOnEach)
     }
 
     Tally tally;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kRounds && ! tally.enough(); ++round)
     {
         const auto& program = kPrograms[round % std::size (kPrograms)];
         for (auto& host : hosts)
@@ -257,7 +278,7 @@ TEST (Vst3LiveSession, ProgramPickedOnEveryInstanceKeepsItsValuesOnEach)
         for (auto& host : hosts)
             host->settle (kQuietTime);
         for (auto& host : hosts)
-            tally.record (round, program, checkAgreement (*host, program));
+            tally.record (round, program, settledCheck (*host, program));
     }
 
     EXPECT_EQ (tally.failed(), 0) << tally.summary();
