@@ -112,6 +112,48 @@ void BaseProcessor::parameterValueChanged (int parameterIndex, float newValue)
     effectiveValues[(size_t) parameterIndex]->store (value, std::memory_order_relaxed);
 }
 
+void BaseProcessor::tellHost (bool programChanged)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        if (programChanged)
+            updateHostDisplay (ChangeDetails().withProgramChanged (true));
+        return;
+    }
+
+    if (programChanged)
+        hostProgramChangePending = true;
+
+    const auto ticket = hostNoticeTicket.fetch_add (1) + 1;
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<BaseProcessor> (this), ticket] {
+        if (auto* processor = weak.get())
+            processor->finishHostNotice (ticket);
+    });
+}
+
+void BaseProcessor::finishHostNotice (juce::uint32 ticket)
+{
+    if (ticket != hostNoticeTicket.load())
+        return;
+
+    // Announcing a value again is harmless to everything that listens, and it
+    // is how the VST3 client learns it on this thread: straight into the
+    // controller and on to the host.
+    for (auto* ranged : rangedParameters)
+    {
+        if (ranged == nullptr)
+            continue;
+
+        ranged->beginChangeGesture();
+        ranged->setValueNotifyingHost (ranged->getValue());
+        ranged->endChangeGesture();
+    }
+
+    if (hostProgramChangePending.exchange (false))
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
 void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // Flush-to-zero and denormals-are-zero for the whole block, the product's

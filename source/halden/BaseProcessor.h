@@ -158,6 +158,18 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    // Tells the host what a multi-parameter change did. On the message thread
+    // JUCE's VST3 client has already written every value to the edit
+    // controller, so the host is told at once. Off it (a host picking the
+    // program from its own thread) the client only queues the values for the
+    // host to collect after the next block, while a program-changed notice
+    // asks the host to re-read the controller as soon as the message thread
+    // runs; a host that re-reads first finds the old values and sends them
+    // back to the processor. So there the notice waits for the message
+    // thread, where every current value is handed to the controller first.
+    void tellHost (bool programChanged);
+    void finishHostNotice (juce::uint32 ticket);
+
     juce::ValueTree copyStateTree() const;
     void replaceExtraChild (juce::ValueTree& tree) const;
     void setCurrentPresetName (const juce::String& name);
@@ -200,6 +212,11 @@ private:
     juce::String currentPresetName { "Init" };
     double tailSeconds = 0.0;
     std::set<juce::String> randomizeExclusions;
+
+    // The newest notice queued for the message thread; older ones step aside
+    // so that only the latest values are announced.
+    std::atomic<juce::uint32> hostNoticeTicket { 0 };
+    std::atomic<bool> hostProgramChangePending { false };
 
     std::vector<juce::ValueTree> history;
     int historyIndex = -1;

@@ -117,6 +117,7 @@ void BaseProcessor::performUndoable (std::function<void()> action)
     if (action != nullptr)
         action();
     pushHistory();
+    tellHost (false);
     sendChangeMessage();
 }
 
@@ -130,6 +131,7 @@ void BaseProcessor::undo()
         --historyIndex;
         applySnapshot (history[(size_t) historyIndex]);
     }
+    tellHost (false);
     sendChangeMessage();
 }
 
@@ -140,6 +142,7 @@ void BaseProcessor::redo()
         ++historyIndex;
         applySnapshot (history[(size_t) historyIndex]);
     }
+    tellHost (false);
     sendChangeMessage();
 }
 

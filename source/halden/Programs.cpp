@@ -54,7 +54,7 @@ void BaseProcessor::setCurrentProgram (int index)
         restoreVary ({});
     });
 
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    tellHost (true);
 }
 
 } // namespace halden
