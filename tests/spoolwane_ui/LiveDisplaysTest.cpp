@@ -106,6 +106,25 @@ TEST_F (LiveDisplaysTest, WornTapeShowsItsWobbleAndDropouts)
     writePictures ("worn");
 }
 
+TEST_F (LiveDisplaysTest, AGentleSettingStaysWithinTheGuides)
+{
+    set ("wow", 12.0f);
+    set ("flutter", 8.0f);
+    set ("dropout", 0.0f);
+    play (2.5);
+
+    float largest = 0.0f, deepest = 0.0f;
+    for (int age = 0; age < trace.getPointCount(); ++age)
+    {
+        largest = std::max (largest, std::abs (trace.getPoint (age).cents));
+        deepest = std::max (deepest, trace.getPoint (age).dropout);
+    }
+    EXPECT_GT (largest, 0.2f);
+    EXPECT_LT (largest, 10.0f);
+    EXPECT_EQ (deepest, 0.0f);
+    writePictures ("gentle");
+}
+
 TEST_F (LiveDisplaysTest, StoppingTheMotorGlidesTheGaugeDownAndDimsTheTrace)
 {
     set ("time", 1.0f);
