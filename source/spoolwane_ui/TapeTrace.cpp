@@ -22,7 +22,6 @@ TapeTrace::TapeTrace (const spoolwane::TapeTelemetry& telemetryToRead, Clock clo
     : pq::scope::Trace ([] (double) { return pq::scope::Sample {}; }, std::move (clockToUse)),
       telemetry (telemetryToRead)
 {
-    setOpaque (false);
     pq::setHelp (*this, kHelpName, juce::CharPointer_UTF8 (kHelpText));
 }
 

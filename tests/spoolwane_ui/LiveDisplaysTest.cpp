@@ -66,8 +66,11 @@ protected:
         }
     }
 
+    /** Renders both displays at scale 1 and 2; with SPOOLWANE_DISPLAY_PICTURES
+        set to a folder (e.g. /tmp/spoolwane-displays) the pictures go there. */
     void writePictures (const juce::String& name)
     {
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("SPOOLWANE_DISPLAY_PICTURES", {});
         for (const auto scale : { 1, 2 })
         {
             trace.setSize (448 * scale, 48 * scale);
@@ -75,11 +78,17 @@ protected:
             gauge.setSize (64 * scale, 48 * scale);
             gauge.setDisplayScale ((float) scale);
 
-            const auto file = [&] (const char* what) {
-                return juce::File ("/tmp/spoolwane-displays").getChildFile (name + "-" + what + "@" + juce::String (scale) + ".png");
-            };
-            EXPECT_TRUE (pq::writePng (pq::renderSnapshot (trace), file ("trace")));
-            EXPECT_TRUE (pq::writePng (pq::renderSnapshot (gauge), file ("gauge")));
+            for (auto* display : { (juce::Component*) &trace, (juce::Component*) &gauge })
+            {
+                const auto image = pq::renderSnapshot (*display);
+                EXPECT_EQ (image.getBounds(), display->getLocalBounds());
+                if (folder.isNotEmpty())
+                {
+                    const auto what = display == &trace ? "trace" : "gauge";
+                    EXPECT_TRUE (pq::writePng (image, juce::File (folder).getChildFile (name + "-" + what + "@"
+                                                                                         + juce::String (scale) + ".png")));
+                }
+            }
         }
     }
 };
