@@ -4,6 +4,7 @@
 #include "../pq/look/PaintSupport.h"
 #include "halden/look/LookAndFeel.h"
 #include "pq/look/Colours.h"
+#include "pq/look/Snapshot.h"
 
 namespace
 {
@@ -62,5 +63,30 @@ TEST_F (RunButtonTest, ADisabledButtonKeeps045OfItsAlphas)
     const auto disabled = bodyPixel();
     EXPECT_NEAR (disabled.getRed(), enabled.getRed() * 0.45f, 6.0f)
         << pq::test::describe (enabled) << " / " << pq::test::describe (disabled);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RunButtonTest, WritesPicturesWhenAsked)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("SPOOLWANE_DISPLAY_PICTURES", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set SPOOLWANE_DISPLAY_PICTURES to a folder to get pictures";
+
+    for (const auto scale : { 1, 2 })
+        for (const auto on : { false, true })
+        {
+            button.setSize (56 * scale, 24 * scale);
+            button.setToggleState (on, juce::dontSendNotification);
+            auto image = pq::test::canvas (button.getWidth() + 8, button.getHeight() + 8, pq::colours::surface);
+            {
+                juce::Graphics g (image);
+                g.setOrigin (4, 4);
+                button.paintButton (g, false, false);
+            }
+            EXPECT_TRUE (pq::writePng (image, juce::File (folder).getChildFile (
+                                                  juce::String ("run-") + (on ? "on" : "off") + "@" + juce::String (scale) + ".png")));
+        }
 }
 } // namespace
