@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../halden/BaseProcessor.h"
+#include "TapeTelemetry.h"
 #include "engine/TapeEngine.h"
 
 #include <array>
@@ -21,10 +22,14 @@ public:
     // audio thread is not processing.
     const TapeEngine& getEngine() const noexcept { return engine; }
 
+    // The same published values as a read-only view, which is all the displays get.
+    const TapeTelemetry& getTelemetry() const noexcept { return telemetry; }
+
 private:
     TapeEngine::Settings readSettings() const noexcept;
 
     TapeEngine engine;
+    EngineTelemetry telemetry { engine };
 
     // In the order "wow", "flutter", "dropout", "drive", "profile", "width",
     // "noise", "running", "time", "bias", "crush", "mix", "output".

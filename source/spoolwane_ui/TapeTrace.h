@@ -1,0 +1,72 @@
+#pragma once
+
+#include "pq/display/BackgroundCache.h"
+#include "pq/display/ScopeTrace.h"
+#include "spoolwane_ui/DisplayGeometry.h"
+#include "spoolwane/TapeTelemetry.h"
+
+#include <array>
+#include <cstdint>
+
+namespace spoolwane_ui
+{
+/** The pitch trace of the Tape section: the real pitch deviation of the last
+    two seconds in cents, with the dropouts of the same moments as bars rising
+    from the bottom. It polls the engine's telemetry on every tick and stands
+    still, dimmed, when the host stops processing audio. */
+class TapeTrace : public pq::scope::Trace
+{
+public:
+    struct Point
+    {
+        float cents = 0.0f;
+        float dropout = 0.0f;
+        double time = 0.0; // display time
+    };
+
+    static constexpr int kCapacity = 512;
+    static inline const char* const kHelpName = "Tape";
+    static inline const char* const kHelpText =
+        "Deviazione reale del pitch negli ultimi due secondi, in cent (lo zero \xc3\xa8 la velocit\xc3\xa0 nominale, "
+        "le righe tratteggiate +/-10 ct); in rosa i dropout reali, profondi quanto il calo di livello. "
+        "Senza audio si ferma";
+
+    /** `telemetry` must outlive the trace. */
+    explicit TapeTrace (const spoolwane::TapeTelemetry& telemetry, Clock clockToUse = {});
+
+    void animate (double deltaSeconds) override;
+    void paint (juce::Graphics& g) override;
+
+    int getPointCount() const noexcept { return count; }
+    /** The `age`-th newest point (0 newest), for age < getPointCount(). */
+    const Point& getPoint (int age) const noexcept;
+    /** Whether the newest point is drawn at full brightness. */
+    bool isBright() const noexcept { return running && timeSinceNew < kDimAfterSeconds; }
+    int getBackgroundBuildCount() const noexcept { return background.getBuildCount(); }
+
+    static constexpr double kDimAfterSeconds = 0.25;
+    static constexpr float kRunningSpeed = 0.02f;
+
+private:
+    void paintBackground (juce::Graphics& g, float pixelRatio) const;
+    void paintBars (juce::Graphics& g, const TracePlot& plot, float scale, float brightness) const;
+    void paintCurve (juce::Graphics& g, const TracePlot& plot, float scale, float brightness) const;
+
+    const spoolwane::TapeTelemetry& telemetry;
+
+    std::array<Point, kCapacity> points {};
+    int writeIndex = 0;
+    int count = 0;
+
+    std::int32_t lastBlock = -1;
+    double clock = 0.0;
+    double lastReadingTime = 0.0;
+    double newestPointTime = 0.0;
+    double timeSinceNew = 1.0;
+    float lastPitch = 0.0f;
+    float rate = 0.0f;
+    bool running = false;
+
+    pq::BackgroundCache background;
+};
+} // namespace spoolwane_ui
