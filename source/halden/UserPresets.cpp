@@ -96,14 +96,14 @@ std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
     return entries;
 }
 
-void BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
 {
     const auto trimmedName = name.trim();
     // The extension follows the name, so even a name of dots stays a plain
     // file; only a name with nothing legal left saves nothing.
     const auto fileStem = juce::File::createLegalFileName (trimmedName);
     if (fileStem.trim().isEmpty())
-        return;
+        return false;
 
     const auto root = getPresetFolder();
     auto folder = root;
@@ -119,12 +119,19 @@ void BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     const bool inside = file.isAChildOf (root)
                         && (folder == root || folder.getParentDirectory() == root)
                         && file.getParentDirectory() == folder;
-    if (inside && folder.createDirectory().wasOk())
-        if (auto xml = makeSnapshot().createXml())
-            xml->writeTo (file);
+    if (! inside || folder.createDirectory().failed())
+        return false;
+
+    // XmlElement::writeTo writes a temporary file next to the target and
+    // renames it over the target only once it is complete, so a full disk
+    // never leaves half a preset where a good one was.
+    const auto xml = makeSnapshot().createXml();
+    if (xml == nullptr || ! xml->writeTo (file))
+        return false;
 
     setCurrentPresetName (trimmedName);
     sendChangeMessage();
+    return true;
 }
 
 bool BaseProcessor::loadUserPreset (const juce::File& file)
