@@ -18,6 +18,13 @@ juce::Font nameFont (float height)
 
 // Natural units of the layout mode: the bar is 22 of them high.
 constexpr float kLayoutUnits = 22.0f;
+
+// JUCE's alert windows place themselves on a monitor and fail without one;
+// a machine with no display has nowhere to show a dialog anyway.
+bool canShowWindows()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -198,6 +205,8 @@ void PresetBar::showSaveDialog()
         open->toFront (true);
         return;
     }
+    if (! canShowWindows())
+        return;
 
     auto* window = new juce::AlertWindow ("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon, this);
     window->addTextEditor ("name", processor.getCurrentPresetName(), "Name");
@@ -235,7 +244,7 @@ void PresetBar::showSaveFailure (const juce::String& presetName)
     juce::WeakReference<PresetBar> self (this);
     juce::MessageManager::callAsync ([self, presetName] {
         auto* bar = self.get();
-        if (bar == nullptr)
+        if (bar == nullptr || ! canShowWindows())
             return;
         auto* window = new juce::AlertWindow (
             "Preset not saved",
