@@ -1,4 +1,5 @@
 #include "halden/bars/PresetBar.h"
+#include "pq/look/Snapshot.h"
 
 #include "BarsTestSupport.h"
 
@@ -7,6 +8,14 @@
 
 namespace
 {
+// With HALDEN_BARS_GALLERY set, dialogs are written there too, to look at.
+void picture (juce::Component& component, const char* name)
+{
+    const auto pictures = juce::SystemStats::getEnvironmentVariable ("HALDEN_BARS_GALLERY", {});
+    if (pictures.isNotEmpty())
+        pq::writePng (pq::renderSnapshot (component, 1.0f), juce::File (pictures).getChildFile (name));
+}
+
 template <typename Type = juce::Button>
 Type& child (juce::Component& parent, const juce::String& name)
 {
@@ -236,6 +245,7 @@ TEST_F (PresetBarTest, SaveDialogProposesTheCurrentNameAndReturnSaves)
     EXPECT_EQ (dialog->getName(), "Save preset");
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Alpha");
     EXPECT_EQ (dialog->getTextEditorContents ("category"), "User");
+    picture (*dialog, "save-dialog.png");
 
     dialog->getTextEditor ("name")->setText ("Fresh");
     dialog->getTextEditor ("category")->setText ("Tapes");
@@ -286,6 +296,7 @@ TEST_F (PresetBarTest, ASaveThatFailsIsReportedAndChangesNothing)
     auto* notice = bar.getOpenDialog();
     ASSERT_NE (notice, nullptr) << "the failure is told, not swallowed";
     EXPECT_EQ (notice->getName(), "Preset not saved");
+    picture (*notice, "save-failed.png");
     EXPECT_EQ (current(), before);
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     EXPECT_EQ (sandbox.findChildFiles (juce::File::findFilesAndDirectories, true), filesBefore);
