@@ -178,10 +178,10 @@ void PresetBar::showMenu()
 {
     auto entries = collectPresets();
     auto menu = buildMenu (entries);
-    juce::WeakReference<PresetBar> self (this);
+    juce::Component::SafePointer<PresetBar> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&name),
                         [self, entries = std::move (entries)] (int result) {
-                            if (auto* bar = self.get())
+                            if (auto* bar = self.getComponent())
                                 bar->handleMenuResult (result, entries);
                         });
 }
@@ -215,9 +215,9 @@ void PresetBar::showSaveDialog()
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog = window;
 
-    juce::WeakReference<PresetBar> self (this);
+    juce::Component::SafePointer<PresetBar> self (this);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([self, window] (int result) {
-                                 auto* bar = self.get();
+                                 auto* bar = self.getComponent();
                                  if (result != 1 || bar == nullptr)
                                      return;
                                  // Read the fields before anything else can replace the dialog.
@@ -241,9 +241,9 @@ void PresetBar::showSaveFailure (const juce::String& presetName)
 {
     // Runs from the save dialog's own callback, which deletes that dialog only
     // after returning; the notice takes its place on the next message.
-    juce::WeakReference<PresetBar> self (this);
+    juce::Component::SafePointer<PresetBar> self (this);
     juce::MessageManager::callAsync ([self, presetName] {
-        auto* bar = self.get();
+        auto* bar = self.getComponent();
         if (bar == nullptr || ! canShowWindows())
             return;
         auto* window = new juce::AlertWindow (

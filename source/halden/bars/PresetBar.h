@@ -78,7 +78,6 @@ private:
     NameButton name;
     juce::Component::SafePointer<juce::AlertWindow> dialog;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };
 } // namespace halden

@@ -276,6 +276,19 @@ TEST_F (PresetBarTest, EscapeCancelsTheSaveDialog)
     EXPECT_NE (current(), "Never");
 }
 
+TEST_F (PresetBarTest, ClosingTheBarWithTheDialogOpenSavesNothing)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto doomed = std::make_unique<halden::PresetBar> (processor);
+    doomed->showSaveDialog();
+    juce::Component::SafePointer<juce::AlertWindow> dialog (doomed->getOpenDialog());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    doomed.reset();
+    dispatchPending();
+    EXPECT_EQ (dialog.getComponent(), nullptr);
+    EXPECT_EQ (processor.listUserPresets().size(), 2u);
+}
+
 TEST_F (PresetBarTest, ASaveThatFailsIsReportedAndChangesNothing)
 {
     SKIP_WITHOUT_DISPLAY();
