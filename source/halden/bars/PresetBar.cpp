@@ -230,9 +230,8 @@ void PresetBar::showSaveDialog()
 
 void PresetBar::saveFromDialog (const juce::String& presetName, const juce::String& category)
 {
-    // A name with nothing legal in it is no preset; there is nothing to report.
-    if (juce::File::createLegalFileName (presetName.trim()).trim().isEmpty())
-        return;
+    // Whatever stopped it (no usable name, a folder that cannot be made, a
+    // full disk), the user pressed Save and must learn that nothing was saved.
     if (! processor.saveUserPreset (presetName, category))
         showSaveFailure (presetName.trim());
 }
@@ -246,10 +245,13 @@ void PresetBar::showSaveFailure (const juce::String& presetName)
         auto* bar = self.getComponent();
         if (bar == nullptr || ! canShowWindows())
             return;
+        const auto what = presetName.isEmpty() ? juce::String ("A preset without a name")
+                                               : "\"" + presetName + "\"";
         auto* window = new juce::AlertWindow (
             "Preset not saved",
-            "\"" + presetName + "\" could not be written to\n" + BaseProcessor::getPresetFolder().getFullPathName()
-                + "\n\nCheck that the folder can be written to and the disk has space. Nothing was changed.",
+            what + " could not be saved in\n" + BaseProcessor::getPresetFolder().getFullPathName()
+                + "\n\nCheck the name, that the folder can be written to and that the disk has space."
+                  " Nothing was changed.",
             juce::MessageBoxIconType::WarningIcon, bar);
         window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
         bar->dialog = window;

@@ -319,6 +319,27 @@ TEST_F (PresetBarTest, ASaveThatFailsIsReportedAndChangesNothing)
     EXPECT_EQ (bar.getOpenDialog(), nullptr);
 }
 
+TEST_F (PresetBarTest, ANameWithNothingUsableIsToldToo)
+{
+    SKIP_WITHOUT_DISPLAY();
+    for (auto* name : { "   ", "///" })
+    {
+        SCOPED_TRACE (name);
+        bar.showSaveDialog();
+        ASSERT_NE (bar.getOpenDialog(), nullptr);
+        bar.getOpenDialog()->getTextEditor ("name")->setText (name);
+        EXPECT_TRUE (halden_test::pressKey (*bar.getOpenDialog(), juce::KeyPress::returnKey));
+        dispatchPending();
+
+        auto* notice = bar.getOpenDialog();
+        ASSERT_NE (notice, nullptr);
+        EXPECT_EQ (notice->getName(), "Preset not saved");
+        notice->exitModalState (0);
+        dispatchPending();
+        EXPECT_EQ (processor.listUserPresets().size(), 2u);
+    }
+}
+
 //==============================================================================
 TEST_F (PresetBarTest, ClassicLayoutGivesSpareWidthToTheName)
 {
