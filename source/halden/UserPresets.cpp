@@ -45,6 +45,33 @@ juce::File childNamed (const juce::File& folder, const juce::String& component)
 {
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + component);
 }
+// Writes `xml` to a temporary file beside `target` and renames it over the
+// target only once it is complete, so a full disk or a failed write never
+// leaves half a preset where a good one was. The temporary file has its own
+// extension: a scan running meanwhile (another instance's preset bar) must
+// not list a preset that is still being written.
+bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
+{
+    const auto temporary = target.getSiblingFile (target.getFileNameWithoutExtension() + "_"
+                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                                                  + ".partial");
+    bool written = false;
+    {
+        juce::FileOutputStream out (temporary);
+        if (out.openedOk())
+        {
+            xml.writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+    // replaceFileIn renames in one step; moveFileTo would delete the old
+    // preset first and could lose it if the rename then failed.
+    if (written && temporary.replaceFileIn (target))
+        return true;
+    temporary.deleteFile();
+    return false;
+}
 } // namespace
 
 juce::File BaseProcessor::getPresetFolder()
@@ -122,11 +149,8 @@ bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     if (! inside || folder.createDirectory().failed())
         return false;
 
-    // XmlElement::writeTo writes a temporary file next to the target and
-    // renames it over the target only once it is complete, so a full disk
-    // never leaves half a preset where a good one was.
     const auto xml = makeSnapshot().createXml();
-    if (xml == nullptr || ! xml->writeTo (file))
+    if (xml == nullptr || ! writeWholeFile (*xml, file))
         return false;
 
     setCurrentPresetName (trimmedName);

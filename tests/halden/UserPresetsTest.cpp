@@ -15,8 +15,9 @@ class UserPresets : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A random name: test processes run side by side and must not share it.
         sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halden-presets", "", false);
+                      .getChildFile ("halden-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         folder = sandbox.getChildFile ("docs/Pellam Quennet/Presets/Spoolwane");
         halden::BaseProcessor::setPresetFolderForTesting (folder);
     }
@@ -161,6 +162,19 @@ TEST_F (UserPresets, SaveThatCannotWriteChangesNothing)
     EXPECT_EQ (processor.getCurrentPresetName(), "Init");
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     EXPECT_EQ (allFilesInSandbox().size(), 1);
+}
+
+TEST_F (UserPresets, SavingAgainReplacesThePresetAndLeavesNothingElse)
+{
+    setPlain (processor, "wow", 10.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Same", "User"));
+    setPlain (processor, "wow", 70.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Same", "User"));
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+    processor.setCurrentProgram (0);
+    ASSERT_TRUE (processor.loadUserPreset (folder.getChildFile ("Same.pqpreset")));
+    EXPECT_NEAR (plain (processor, "wow"), 70.0f, 1e-3f);
 }
 
 // A preset that cannot be replaced (here a folder has its name) stays as it

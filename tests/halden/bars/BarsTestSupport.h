@@ -11,8 +11,9 @@ class WithScratchPresets : public WithSpoolwane
 protected:
     WithScratchPresets()
     {
+        // A random name: test processes run side by side and must not share it.
         sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halden-bars", "", false);
+                      .getChildFile ("halden-bars-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         folder = sandbox.getChildFile ("Presets/Spoolwane");
         halden::BaseProcessor::setPresetFolderForTesting (folder);
     }

@@ -82,6 +82,11 @@ struct StepCase
     const char* lands; // a user preset, or "second" / "last" program
 };
 
+void PrintTo (const StepCase& c, std::ostream* os)
+{
+    *os << c.from << " " << std::showpos << c.delta << " -> " << c.lands;
+}
+
 class PresetBarStep : public PresetBarTest, public ::testing::WithParamInterface<StepCase>
 {
 };

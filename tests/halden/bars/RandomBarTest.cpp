@@ -83,6 +83,11 @@ struct TypedAmount
     const char* shown;
 };
 
+void PrintTo (const TypedAmount& t, std::ostream* os)
+{
+    *os << '"' << t.text << '"';
+}
+
 class RandomBarAmountLabel : public RandomBarTest, public ::testing::WithParamInterface<TypedAmount>
 {
 };
