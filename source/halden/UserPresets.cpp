@@ -52,9 +52,11 @@ juce::File childNamed (const juce::File& folder, const juce::String& component)
 // not list a preset that is still being written.
 bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
 {
+    // A local generator: the shared system one is not safe to use from two
+    // threads, and a name of its own keeps two savers apart.
+    juce::Random random;
     const auto temporary = target.getSiblingFile (target.getFileNameWithoutExtension() + "_"
-                                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
-                                                  + ".partial");
+                                                  + juce::String::toHexString (random.nextInt64()) + ".partial");
     bool written = false;
     {
         juce::FileOutputStream out (temporary);
