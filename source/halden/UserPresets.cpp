@@ -45,6 +45,35 @@ juce::File childNamed (const juce::File& folder, const juce::String& component)
 {
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + component);
 }
+// Writes `xml` to a temporary file beside `target` and renames it over the
+// target only once it is complete, so a full disk or a failed write never
+// leaves half a preset where a good one was. The temporary file has its own
+// extension: a scan running meanwhile (another instance's preset bar) must
+// not list a preset that is still being written.
+bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
+{
+    // A local generator: the shared system one is not safe to use from two
+    // threads, and a name of its own keeps two savers apart.
+    juce::Random random;
+    const auto temporary = target.getSiblingFile (target.getFileNameWithoutExtension() + "_"
+                                                  + juce::String::toHexString (random.nextInt64()) + ".partial");
+    bool written = false;
+    {
+        juce::FileOutputStream out (temporary);
+        if (out.openedOk())
+        {
+            xml.writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+    // replaceFileIn renames in one step; moveFileTo would delete the old
+    // preset first and could lose it if the rename then failed.
+    if (written && temporary.replaceFileIn (target))
+        return true;
+    temporary.deleteFile();
+    return false;
+}
 } // namespace
 
 juce::File BaseProcessor::getPresetFolder()
@@ -96,14 +125,14 @@ std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
     return entries;
 }
 
-void BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
 {
     const auto trimmedName = name.trim();
     // The extension follows the name, so even a name of dots stays a plain
     // file; only a name with nothing legal left saves nothing.
     const auto fileStem = juce::File::createLegalFileName (trimmedName);
     if (fileStem.trim().isEmpty())
-        return;
+        return false;
 
     const auto root = getPresetFolder();
     auto folder = root;
@@ -119,12 +148,16 @@ void BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     const bool inside = file.isAChildOf (root)
                         && (folder == root || folder.getParentDirectory() == root)
                         && file.getParentDirectory() == folder;
-    if (inside && folder.createDirectory().wasOk())
-        if (auto xml = makeSnapshot().createXml())
-            xml->writeTo (file);
+    if (! inside || folder.createDirectory().failed())
+        return false;
+
+    const auto xml = makeSnapshot().createXml();
+    if (xml == nullptr || ! writeWholeFile (*xml, file))
+        return false;
 
     setCurrentPresetName (trimmedName);
     sendChangeMessage();
+    return true;
 }
 
 bool BaseProcessor::loadUserPreset (const juce::File& file)

@@ -15,8 +15,9 @@ class UserPresets : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A random name: test processes run side by side and must not share it.
         sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halden-presets", "", false);
+                      .getChildFile ("halden-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         folder = sandbox.getChildFile ("docs/Pellam Quennet/Presets/Spoolwane");
         halden::BaseProcessor::setPresetFolderForTesting (folder);
     }
@@ -123,6 +124,69 @@ TEST_F (UserPresets, NameOfSpacesSavesNothing)
     EXPECT_EQ (processor.listUserPresets().size(), 1u);
     EXPECT_FALSE (folder.getChildFile ("Lo-Fi").exists());
     EXPECT_EQ (processor.getCurrentPresetName(), "Before");
+}
+
+TEST_F (UserPresets, SaveSaysWhetherItWrote)
+{
+    EXPECT_TRUE (processor.saveUserPreset ("Kept", "Lo-Fi"));
+    EXPECT_FALSE (processor.saveUserPreset ("   ", "Lo-Fi"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Kept");
+}
+
+// Permissions do not stop root, so the folder is made unwritable by putting a
+// plain file where one of its parents should be.
+TEST_F (UserPresets, SaveThatCannotWriteChangesNothing)
+{
+    const auto blocker = sandbox.getChildFile ("blocker");
+    ASSERT_TRUE (sandbox.createDirectory().wasOk());
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    halden::BaseProcessor::setPresetFolderForTesting (blocker.getChildFile ("Presets"));
+
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+        int changes = 0;
+    } listener;
+    processor.addChangeListener (&listener);
+    processor.dispatchPendingMessages();
+
+    for (auto* category : { "User", "Lo-Fi" })
+    {
+        SCOPED_TRACE (category);
+        EXPECT_FALSE (processor.saveUserPreset ("Lost", category));
+    }
+    processor.dispatchPendingMessages();
+    processor.removeChangeListener (&listener);
+
+    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Init");
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    EXPECT_EQ (allFilesInSandbox().size(), 1);
+}
+
+TEST_F (UserPresets, SavingAgainReplacesThePresetAndLeavesNothingElse)
+{
+    setPlain (processor, "wow", 10.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Same", "User"));
+    setPlain (processor, "wow", 70.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Same", "User"));
+
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+    processor.setCurrentProgram (0);
+    ASSERT_TRUE (processor.loadUserPreset (folder.getChildFile ("Same.pqpreset")));
+    EXPECT_NEAR (plain (processor, "wow"), 70.0f, 1e-3f);
+}
+
+// A preset that cannot be replaced (here a folder has its name) stays as it
+// was, and no temporary file is left beside it.
+TEST_F (UserPresets, FailedOverwriteLeavesNoTemporaryFile)
+{
+    const auto inTheWay = folder.getChildFile ("Taken.pqpreset");
+    ASSERT_TRUE (inTheWay.getChildFile ("inside").create().wasOk());
+
+    EXPECT_FALSE (processor.saveUserPreset ("Taken", "User"));
+    EXPECT_TRUE (inTheWay.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 0);
 }
 
 TEST_F (UserPresets, MissingFolderListsNothing)
