@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   # LV2: headers, the lilv host library and its command-line tools
-  lv2-dev liblilv-dev lilv-utils
+  lv2-dev liblilv-dev lilv-utils sordi
   # editor tests run under a virtual display with the product's typefaces
   xvfb fonts-sora fonts-jetbrains-mono
 )

@@ -4,6 +4,9 @@
 
 #include "Lv2Host.h"
 
+#include <sstream>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +73,49 @@ TEST (Lv2Tools, Lv2infoShowsNameAuthorAndLatencyPort)
     EXPECT_NE (info.find ("Corvale Umberine"), std::string::npos) << info;
     EXPECT_NE (info.find ("Corvale Audio"), std::string::npos) << info;
     EXPECT_NE (info.find ("Has latency:       yes"), std::string::npos) << info;
+}
+
+// lv2_validate checks the bundle's description against the installed LV2
+// specifications. What it may still report comes from JUCE's description of
+// every plug-in, not from ours: property parameters carrying port properties
+// (hosts such as Ardour read them for switches and menus) and the UI's
+// extension list. Anything else is a fault in what we ship.
+bool comesFromJucesGenerator (const std::string& report)
+{
+    const bool portPropertyOnParameter = report.find ("not in domain <http://lv2plug.in/ns/lv2core#Port>") != std::string::npos
+                                         && report.find ("lv2core#portProperty") != std::string::npos;
+    const bool uiExtension = report.find (std::string (kPluginUri) + ":UI") != std::string::npos;
+    return portPropertyOnParameter || uiExtension;
+}
+
+TEST (Lv2Tools, Lv2validateFindsNothingOfOurs)
+{
+    if (! toolAvailable (LV2VALIDATE_PROGRAM) || ! toolAvailable (SORDVALIDATE_PROGRAM))
+        GTEST_SKIP() << "lv2_validate (lv2-dev) and sord_validate (sordi) are not installed";
+    std::string bundle = SPOOLWANE_LV2_BUNDLE;
+    const auto output = runTool (LV2VALIDATE_PROGRAM, "'" + bundle + "/manifest.ttl' '" + bundle + "/dsp.ttl' '" + bundle + "/ui.ttl'");
+    ASSERT_NE (output.find ("Found "), std::string::npos) << output;
+
+    // Each report is an "error:" or "warning:" line followed by indented lines naming what it is about.
+    std::vector<std::string> reports;
+    std::istringstream lines (output);
+    for (std::string line; std::getline (lines, line);)
+    {
+        if (line.rfind ("error:", 0) == 0 || line.rfind ("warning:", 0) == 0)
+            reports.push_back (line);
+        else if (! reports.empty() && ! line.empty() && (line[0] == ' ' || line[0] == '\t'))
+            reports.back() += " " + line;
+    }
+    for (const auto& report : reports)
+        EXPECT_TRUE (comesFromJucesGenerator (report)) << report;
+
+    // The mended facts themselves.
+    const auto dsp = runTool ("/bin/cat", "'" + bundle + "/dsp.ttl'");
+    EXPECT_EQ (dsp.find ("foaf:homepage <>"), std::string::npos);
+    EXPECT_EQ (dsp.find ("foaf:mbox <>"), std::string::npos);
+    EXPECT_NE (dsp.find ("lv2:SimulatorPlugin"), std::string::npos);
+    EXPECT_EQ (dsp.find ("e-06"), std::string::npos) << "a default kept its float residue";
+    EXPECT_NE (dsp.find ("rdfs:label \"Boombox\" ;\n\t\trdf:value 7 ;"), std::string::npos) << "profile points are not plain indices";
 }
 
 class Lv2HostTest : public ::testing::Test
