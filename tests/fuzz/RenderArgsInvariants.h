@@ -43,14 +43,20 @@ inline bool sameResult (const spoolwane::render::ParseResult& a, const spoolwane
         return true;
     const auto& x = *a.options;
     const auto& y = *b.options;
-    if (x.settings.size() != y.settings.size())
+    if (x.settings.size() != y.settings.size() || x.automation.size() != y.automation.size())
         return false;
+    for (std::size_t i = 0; i < x.automation.size(); ++i)
+        if (x.automation[i].timeText != y.automation[i].timeText || x.automation[i].seconds != y.automation[i].seconds
+            || x.automation[i].setting.id != y.automation[i].setting.id
+            || x.automation[i].setting.value != y.automation[i].setting.value)
+            return false;
     for (std::size_t i = 0; i < x.settings.size(); ++i)
         if (x.settings[i].id != y.settings[i].id || x.settings[i].value != y.settings[i].value)
             return false;
     return x.inputPath == y.inputPath && x.outputPath == y.outputPath && x.demo == y.demo
            && x.floatOutput == y.floatOutput && x.keepLatency == y.keepLatency && x.listPresets == y.listPresets
-           && x.showHelp == y.showHelp && x.blockSize == y.blockSize && x.presetName == y.presetName
+           && x.showHelp == y.showHelp && x.showVersion == y.showVersion && x.allowTruncated == y.allowTruncated
+           && x.blockSize == y.blockSize && x.presetName == y.presetName
            && x.statePath == y.statePath && x.saveStatePath == y.saveStatePath;
 }
 
@@ -91,7 +97,10 @@ inline std::string checkRenderArguments (const std::vector<std::string>& args)
     for (const auto& s : o.settings)
         if (s.id.empty() || s.value.empty())
             return "accepted a --set with an empty ID or value";
-    if (! o.showHelp && ! o.listPresets)
+    for (const auto& t : o.automation)
+        if (t.setting.id.empty() || t.setting.value.empty() || ! (t.seconds >= 0.0) || t.timeText.empty())
+            return "accepted an --at with an empty ID or value or a time that is not a non-negative number";
+    if (! o.showHelp && ! o.listPresets && ! o.showVersion)
     {
         if (o.demo && (o.outputPath.empty() || ! o.inputPath.empty()))
             return "--demo accepted without exactly an output file";
