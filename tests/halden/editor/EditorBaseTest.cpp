@@ -18,6 +18,7 @@
 namespace
 {
 using halden_test::GridProbe;
+using halden_test::LaidOut;
 
 struct SizeCase
 {
@@ -207,30 +208,6 @@ TEST_F (EditorOnSpoolwane, HelpBarDescribesTheKnobUnderThePointer)
     help.showHelpAt ({ 2, editor.getHeight() / 2 });
     EXPECT_TRUE (help.getLine().name.isEmpty());
 }
-
-// A laid-out editor with two sections, one of them with nothing to randomize.
-class LaidOut : public halden::EditorBase
-{
-public:
-    explicit LaidOut (halden::BaseProcessor& p, int width) : halden::EditorBase (p)
-    {
-        result.width = width;
-        result.height = 240;
-        result.sections.push_back ({ "tone", "Tone", { 16, 52, 300, 150 }, 150, { "levelCell" }, "toneDice" });
-        result.sections.push_back ({ "empty", "Empty", { 330, 52, 300, 150 }, 150, {}, "emptyDice" });
-        result.cells.push_back ({ "levelCell", { 40, 90, 80, 100 } });
-        result.cells.push_back ({ "toneDice", { 292, 56, 20, 20 } });
-        result.cells.push_back ({ "emptyDice", { 606, 56, 20, 20 } });
-        pq::layout::bind (knob, "level0", "levelCell");
-        addAndMakeVisible (knob);
-        initialiseLayout (result);
-    }
-
-    void layoutContent (juce::Rectangle<int>) override { result.place (knob, "levelCell", getScale()); }
-
-    pq::layout::Result result;
-    halden::Knob knob { processor, "level0", "Level" };
-};
 
 TEST (EditorBase, LayoutModeMakesADicePerSectionInItsTitleBar)
 {

@@ -2,6 +2,9 @@
 
 #include "halden/BaseProcessor.h"
 #include "halden/ParameterBuilders.h"
+#include "halden/controls/Knob.h"
+#include "halden/editor/EditorBase.h"
+#include "pq/layout/Bind.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,5 +40,29 @@ private:
             halden::addBool (layout, text ("on", i).c_str(), text ("On ", i).c_str(), true);
         return layout;
     }
+};
+// A laid-out editor with two sections, one of them with nothing to randomize.
+class LaidOut : public halden::EditorBase
+{
+public:
+    explicit LaidOut (halden::BaseProcessor& p, int width) : halden::EditorBase (p)
+    {
+        result.width = width;
+        result.height = 240;
+        result.sections.push_back ({ "tone", "Tone", { 16, 52, 300, 150 }, 150, { "levelCell" }, "toneDice" });
+        result.sections.push_back ({ "empty", "Empty", { 330, 52, 300, 150 }, 150, {}, "emptyDice" });
+        result.cells.push_back ({ "levelCell", { 40, 90, 80, 100 } });
+        result.cells.push_back ({ "toneDice", { 292, 56, 20, 20 } });
+        result.cells.push_back ({ "emptyDice", { 606, 56, 20, 20 } });
+        pq::layout::bind (knob, "level0", "levelCell");
+        addAndMakeVisible (knob);
+        initialiseLayout (result);
+    }
+
+    void layoutContent (juce::Rectangle<int>) override { result.place (knob, "levelCell", getScale()); }
+    void paintContent (juce::Graphics& g, juce::Rectangle<int>) override { result.paint (g, getScale(), {}); }
+
+    pq::layout::Result result;
+    halden::Knob knob { processor, "level0", "Level" };
 };
 } // namespace halden_test

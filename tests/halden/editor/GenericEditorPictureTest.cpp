@@ -4,6 +4,7 @@
 #include "pq/look/Snapshot.h"
 
 #include "halden/controls/ControlsTestSupport.h"
+#include "EditorTestSupport.h"
 
 // The product's processor in the generic editor, painted at scale 1 and 2. The
 // pixels that matter are checked always; set HALDEN_EDITOR_PICTURES to a folder
@@ -50,4 +51,32 @@ TEST_P (GenericEditorPicture, HeaderBandContentAndHelpBar)
 
 INSTANTIATE_TEST_SUITE_P (Scales, GenericEditorPicture, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& p) { return "x" + std::to_string ((int) p.param); });
+} // namespace
+
+namespace
+{
+// The laid-out header with and without subtitle and wordmark, for eyes only.
+TEST (LaidOutEditorPicture, WritesPicturesWhenAsked)
+{
+    const auto pictures = juce::SystemStats::getEnvironmentVariable ("HALDEN_EDITOR_PICTURES", {});
+    if (pictures.isEmpty())
+        GTEST_SKIP() << "set HALDEN_EDITOR_PICTURES to a folder to write the pictures";
+
+    halden_test::GridProbe probe (2);
+    struct Shot
+    {
+        int width;
+        float scale;
+    };
+    for (const auto shot : { Shot { 960, 1.0f }, Shot { 960, 2.0f }, Shot { 640, 1.0f } })
+    {
+        halden_test::LaidOut editor (probe, shot.width);
+        editor.setSize (juce::roundToInt ((float) shot.width * shot.scale), juce::roundToInt (240.0f * shot.scale));
+        const auto image = pq::renderSnapshot (editor);
+        ASSERT_EQ (image.getWidth(), editor.getWidth());
+        const auto file = juce::File (pictures).getChildFile ("laid-out-" + juce::String (shot.width) + "-x"
+                                                              + juce::String (shot.scale, 0) + ".png");
+        EXPECT_TRUE (pq::writePng (image, file)) << file.getFullPathName();
+    }
+}
 } // namespace
