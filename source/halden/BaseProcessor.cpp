@@ -1,5 +1,6 @@
 #include "BaseProcessor.h"
 #include "ProcessorConstants.h"
+#include "halden/editor/GenericEditor.h"
 
 namespace halden
 {
@@ -67,9 +68,8 @@ const juce::String BaseProcessor::getName() const
 
 juce::AudioProcessorEditor* BaseProcessor::createEditor()
 {
-    // Until the framework's own editor exists, hosts get JUCE's generic
-    // one-control-per-parameter window so the plug-in can still be opened.
-    return new juce::GenericAudioProcessorEditor (*this);
+    // Products with an editor of their own override this.
+    return new GenericEditor (*this);
 }
 
 bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

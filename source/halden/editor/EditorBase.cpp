@@ -1,0 +1,276 @@
+#include "halden/editor/EditorBase.h"
+
+#include "halden/editor/HeaderGeometry.h"
+#include "pq/look/Backdrop.h"
+#include "pq/look/Colours.h"
+#include "pq/look/Fonts.h"
+#include "pq/look/Logo.h"
+#include "pq/look/PropertyKeys.h"
+#include "pq/look/Theme.h"
+
+#include <algorithm>
+
+namespace halden
+{
+namespace
+{
+constexpr const char* kDiceTooltip = "Randomize only this section, by the Random amount; undo restores it";
+
+juce::Font titleFont (float height) { return pq::displayFont (height, 0).withExtraKerningFactor (0.3f); }
+juce::Font subtitleFont (float height) { return pq::displayFont (height, 1).withExtraKerningFactor (0.26f); }
+
+juce::String titleText() { return juce::String (header::kTitle).toUpperCase(); }
+juce::String subtitleText() { return juce::String (header::kSubtitle).toUpperCase(); }
+} // namespace
+
+EditorBase::EditorBase (BaseProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), presetBar (p), randomBar (p), helpBar (p.getDescription())
+{
+    setLookAndFeel (&lookAndFeel);
+    for (auto* bar : std::initializer_list<juce::Component*> { &presetBar, &randomBar })
+    {
+        addAndMakeVisible (*bar);
+        pq::markOnDark (*bar);
+    }
+    addAndMakeVisible (helpBar);
+    // Children added after the look-and-feel was set are never told about it.
+    sendLookAndFeelChange();
+}
+
+EditorBase::~EditorBase()
+{
+    setLookAndFeel (nullptr);
+}
+
+float EditorBase::getScale() const noexcept { return header::scaleFor (getWidth(), naturalWidth); }
+
+juce::Rectangle<int> EditorBase::getContentArea() const noexcept
+{
+    return header::contentArea (getWidth(), getHeight(), getScale());
+}
+
+void EditorBase::initialiseLayout (const pq::layout::Result& result)
+{
+    layoutInitialised = true;
+    layout = &result;
+    advancedButton.setVisible (false);
+
+    auto& owner = processor;
+    sectionDice.attach (
+        *this, result, [&owner] (const juce::String& id) { return owner.isRandomizable (id); },
+        [&owner] (const juce::String&, const juce::StringArray& ids) { owner.randomizeSection (ids); }, {}, kDiceTooltip);
+
+    presetBar.setLayoutMode (true);
+    randomBar.useLayout();
+    sendLookAndFeelChange();
+
+    setNaturalSize (result.width, result.height, true);
+}
+
+void EditorBase::setNaturalSize (int width, int height, bool roundedLimits)
+{
+    naturalWidth = width;
+    naturalHeight = height;
+
+    setResizable (true, true);
+    const auto limits = header::resizeLimits (width, height, roundedLimits);
+    setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    if (auto* limitsHolder = getConstrainer(); limitsHolder != nullptr && height > 0)
+        limitsHolder->setFixedAspectRatio ((double) width / (double) height);
+    if (getWidth() == width && getHeight() == height)
+        resized();
+    else
+        setSize (width, height);
+}
+
+void EditorBase::resized()
+{
+    const float s = getScale();
+    getProperties().set (pq::keys::darkTop, header::darkTop (s));
+
+    layoutHeader (s);
+
+    helpBar.setScale (s);
+    helpBar.repaint();
+    helpBar.setBounds (header::helpBarBounds (getWidth(), getHeight(), s, layoutInitialised));
+
+    layoutContent (getContentArea());
+
+    if (layoutInitialised && layout != nullptr)
+        for (auto& [cell, button] : sectionDice.getButtons())
+            layout->place (*button, cell, s);
+}
+
+void EditorBase::layoutHeader (float s)
+{
+    header::Bars bars;
+    if (! layoutInitialised)
+    {
+        const int hh = std::min (getHeight(), (int) ((float) header::kBandHeight * s));
+        const float logoWidth = pq::getLogoWidth (header::genericLogoSize (hh, s));
+        const float titleWidth = pq::wideFont (15.5f * s).getStringWidthFloat (header::kGenericTitle);
+        bars = header::genericBars (getWidth(), getHeight(), s, logoWidth, titleWidth, advancedButton.isVisible());
+        if (advancedButton.isVisible())
+            advancedButton.setBounds (bars.advanced);
+    }
+    else
+    {
+        lookAndFeel.uiScale = s;
+        lookAndFeel.uiScaleSet = true;
+        header::LayoutText text;
+        text.title = titleFont (17.0f).getStringWidthFloat (titleText());
+        text.subtitle = subtitleFont (10.0f).getStringWidthFloat (subtitleText());
+        text.wordmark = pq::getLogoWidth (12.5f);
+        bars = header::layoutBars (getWidth(), s, text);
+    }
+    presetBar.setBounds (bars.preset);
+    randomBar.setBounds (bars.random);
+}
+
+void EditorBase::paintContent (juce::Graphics&, juce::Rectangle<int>) {}
+
+void EditorBase::paint (juce::Graphics& g)
+{
+    const float s = getScale();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto bounds = getLocalBounds().toFloat();
+    const auto ink = pq::colours::ink;
+    const auto accent = pq::colours::accentLight;
+
+    g.fillAll (ink);
+
+    const float p = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto backdrop = pq::getBackdrop (juce::roundToInt (w * p), juce::roundToInt (h * p));
+    if (backdrop.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.setOpacity (1.0f);
+        g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+    }
+
+    juce::ColourGradient shade (ink.withAlpha ((juce::uint8) 46), 0.0f, 0.0f, ink.withAlpha ((juce::uint8) 230), 0.0f, h, false);
+    shade.addColour (0.28, ink.withAlpha ((juce::uint8) 97));
+    shade.addColour (0.55, ink.withAlpha ((juce::uint8) 158));
+    g.setGradientFill (shade);
+    g.fillRect (bounds);
+
+    const float line = std::max (1.0f, 0.75f * s);
+    g.setGradientFill (juce::ColourGradient (accent.withAlpha ((juce::uint8) 56), 0.0f, 0.0f,
+                                             accent.withAlpha ((juce::uint8) 10), 0.0f, h, false));
+    g.drawRect (bounds, line);
+
+    paintHeader (g, s);
+    paintContent (g, getContentArea());
+}
+
+void EditorBase::paintHeader (juce::Graphics& g, float s)
+{
+    const auto w = (float) getWidth();
+    const float hh = std::max (0.0f, (float) header::kBandHeight * s);
+    const auto accent = pq::colours::accentLight;
+    const float line = std::max (1.0f, 0.75f * s);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 168), 0.0f, 0.0f,
+                                             juce::Colours::black.withAlpha ((juce::uint8) 117), 0.0f, hh, false));
+    g.fillRect (0.0f, 0.0f, w, hh);
+
+    juce::ColourGradient edge (accent.withAlpha ((juce::uint8) 0), 0.0f, 0.0f, accent.withAlpha ((juce::uint8) 0), w, 0.0f, false);
+    edge.addColour (0.18, accent.withAlpha ((juce::uint8) 76));
+    edge.addColour (0.82, accent.withAlpha ((juce::uint8) 31));
+    g.setGradientFill (edge);
+    g.fillRect (0.0f, hh - line, w, line);
+
+    const auto title = titleText();
+    const auto tFont = titleFont (std::min (hh / 2.0f, 17.0f * s));
+    const float titleWidth = tFont.getStringWidthFloat (title);
+    g.setColour (pq::colours::cream);
+    g.setFont (tFont);
+    g.drawText (title, juce::Rectangle<float> (14.0f * s, 0.0f, titleWidth + 4.0f, hh), juce::Justification::centredLeft, false);
+
+    const float natural = w / std::max (s, 0.01f);
+    if (natural >= header::kSubtitleMinWidth)
+    {
+        const float x = 14.0f * s + titleWidth + 14.0f * s;
+        g.setColour (accent.withAlpha ((juce::uint8) 64));
+        g.fillRect (x - 7.0f * s, hh / 2.0f - 6.0f * s, line, 12.0f * s);
+
+        const auto subtitle = subtitleText();
+        const auto sFont = subtitleFont (10.0f * s);
+        g.setColour (pq::colours::textFaint);
+        g.setFont (sFont);
+        g.drawText (subtitle, juce::Rectangle<float> (x, 0.0f, sFont.getStringWidthFloat (subtitle) + 4.0f, hh),
+                    juce::Justification::centredLeft, false);
+    }
+
+    if (natural >= header::kWordmarkMinWidth)
+    {
+        const float z = std::min (0.42f * hh, 12.5f * s);
+        const float lw = pq::getLogoWidth (z);
+        pq::drawLogo (g, { w - 12.0f * s - lw, hh / 2.0f - z / 2.0f, lw, z }, pq::colours::cream.withAlpha ((juce::uint8) 209),
+                      juce::Justification::centredRight);
+    }
+    else
+    {
+        pq::drawLogoMark (g, { w - 12.0f * s - 32.2f * s, hh / 2.0f - 7.0f * s, 32.2f * s, 14.0f * s }, pq::colours::logoMark);
+    }
+}
+
+void EditorBase::paintOverChildren (juce::Graphics& g)
+{
+    if (dropHighlight.getWidth() < 1 || dropHighlight.getHeight() < 1)
+        return;
+    const float s = getScale();
+    const auto r = dropHighlight.toFloat();
+    const juce::Rectangle<float> inset (r.getX() + s, r.getY() + s, std::max (0.0f, r.getWidth() - 2.0f * s),
+                                        std::max (0.0f, r.getHeight() - 2.0f * s));
+    g.setColour (processor.getAccentColour());
+    g.drawRoundedRectangle (inset, 4.0f * s, 1.5f * s);
+}
+
+bool EditorBase::qualifiesForDrop (const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile() && file.hasFileExtension (kDropExtensions);
+}
+
+bool EditorBase::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (! onFileDropped)
+        return false;
+    for (const auto& path : files)
+        if (juce::File::isAbsolutePath (path) && qualifiesForDrop (juce::File (path)))
+            return true;
+    return false;
+}
+
+void EditorBase::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    const auto area = dropAreaAt ? dropAreaAt ({ x, y }) : getContentArea();
+    if (area != dropHighlight)
+    {
+        dropHighlight = area;
+        repaint();
+    }
+}
+
+void EditorBase::fileDragExit (const juce::StringArray&)
+{
+    dropHighlight = {};
+    repaint();
+}
+
+void EditorBase::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    dropHighlight = {};
+    repaint();
+    for (const auto& path : files)
+    {
+        if (juce::File::isAbsolutePath (path) && qualifiesForDrop (juce::File (path)))
+        {
+            if (onFileDropped)
+                onFileDropped (juce::File (path), { x, y });
+            return;
+        }
+    }
+}
+} // namespace halden

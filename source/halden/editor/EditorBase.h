@@ -1,0 +1,92 @@
+#pragma once
+
+#include "halden/BaseProcessor.h"
+#include "halden/bars/PresetBar.h"
+#include "halden/bars/RandomBar.h"
+#include "halden/look/LookAndFeel.h"
+#include "pq/dice/SectionDice.h"
+#include "pq/help/HelpBar.h"
+#include "pq/layout/Result.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace halden
+{
+/** The plug-in window every product of the framework shares: the header band
+    with title, logo, preset bar and random bar, the help line at the bottom,
+    a dice per laid-out section and the look-and-feel. The content area in
+    between belongs to the derived editor. Everything scales with the window:
+    a length is its natural length times width / natural width. */
+class EditorBase : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget
+{
+public:
+    explicit EditorBase (BaseProcessor& processor);
+    ~EditorBase() override;
+
+    /** Called once by a laid-out editor at the end of its constructor, after
+        its controls are bound. `result` must outlive this editor. */
+    void initialiseLayout (const pq::layout::Result& result);
+
+    float getScale() const noexcept;
+    juce::Rectangle<int> getContentArea() const noexcept;
+    int getNaturalWidth() const noexcept { return naturalWidth; }
+    int getNaturalHeight() const noexcept { return naturalHeight; }
+    bool isLayoutInitialised() const noexcept { return layoutInitialised; }
+
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    RandomBar& getRandomBar() noexcept { return randomBar; }
+    pq::HelpBar& getHelpBar() noexcept { return helpBar; }
+    juce::TextButton& getAdvancedButton() noexcept { return advancedButton; }
+    const pq::SectionDice& getSectionDice() const noexcept { return sectionDice; }
+    halden::LookAndFeel& getHaldenLookAndFeel() noexcept { return lookAndFeel; }
+    juce::Rectangle<int> getDropHighlight() const noexcept { return dropHighlight; }
+
+    /** Whether `file` is an audio file the editor would take. */
+    static bool qualifiesForDrop (const juce::File& file);
+    static constexpr const char* kDropExtensions = "wav;aif;aiff;flac;ogg;mp3";
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** An accepted audio file and where it was dropped; unset refuses every drag. */
+    std::function<void (const juce::File&, juce::Point<int>)> onFileDropped;
+    /** The area to highlight while a file is over a point; unset highlights the content area. */
+    std::function<juce::Rectangle<int> (juce::Point<int>)> dropAreaAt;
+
+protected:
+    /** Places the derived editor's components in `area` (editor coordinates). */
+    virtual void layoutContent (juce::Rectangle<int> area) = 0;
+    /** Paints behind the derived editor's components. */
+    virtual void paintContent (juce::Graphics& g, juce::Rectangle<int> area);
+
+    /** The generic editor's sizing: host-resizable within the limits at the natural aspect ratio. */
+    void setNaturalSize (int width, int height, bool roundedLimits);
+
+    BaseProcessor& processor;
+
+private:
+    void layoutHeader (float scale);
+    void paintHeader (juce::Graphics& g, float scale);
+
+    halden::LookAndFeel lookAndFeel;
+    PresetBar presetBar;
+    RandomBar randomBar;
+    juce::TextButton advancedButton { "Advanced" };
+    pq::HelpBar helpBar;
+    int naturalWidth = 800, naturalHeight = 500;
+    bool layoutInitialised = false;
+    juce::Rectangle<int> dropHighlight;
+    pq::SectionDice sectionDice;
+    const pq::layout::Result* layout = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
+};
+} // namespace halden
