@@ -14,9 +14,11 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 linux_build="${SPOOLWANE_BUILD_DIR:-$root/build}"
 windows_build="${SPOOLWANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
-# Largest sample difference allowed between the two platforms' renders: the
-# C libraries' maths functions may differ in their last bits, nothing more.
-tolerance="${SPOOLWANE_WINDOWS_TOLERANCE:-1e-5}"
+# Largest sample difference allowed between the two platforms' renders (-80
+# dBFS). The C libraries' maths functions differ in their last bits, which
+# leaves most programs within 2.4e-7 of each other; where Crush quantises, such
+# a difference can tip a sample into the next step (5.3e-5 in "Chewed Tape").
+tolerance="${SPOOLWANE_WINDOWS_TOLERANCE:-1e-4}"
 start=$SECONDS
 
 if ! SPOOLWANE_WINDOWS_BUILD_DIR="$windows_build" "$root/scripts/build-windows.sh"; then
@@ -55,8 +57,9 @@ step() # <description> <command...>
 {
   local what="$1"
   shift
-  echo "--- $what"
-  if "$@"; then
+  echo "--- $what" | tee -a "$out/steps.log"
+  "$@" 2>&1 | tee -a "$out/steps.log"
+  if [ "${PIPESTATUS[0]}" -eq 0 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
@@ -73,9 +76,13 @@ step "Linux: describe" on_linux describe "$linux_bundle" "$out/linux.txt"
 step "Windows: describe" on_windows describe "$windows_bundle" "Z:$out/windows.txt"
 step "Windows and Linux describe the plug-in identically" diff -u "$out/linux.txt" "$out/windows.txt"
 
-step "Linux: render the reference" on_linux render "$linux_bundle" "$out/linux.f32"
-step "Windows: render and compare with Linux" \
-  on_windows render "$windows_bundle" "Z:$out/windows.f32" "Z:$out/linux.f32" "$tolerance"
+# Every program: together they use every machine profile and most controls.
+for program in 0 1 2 3 4 5 6 7 8 9; do
+  step "Linux: render program $program" on_linux render "$linux_bundle" "$program" "$out/linux-$program.f32"
+  step "Windows: render program $program and compare with Linux" \
+    on_windows render "$windows_bundle" "$program" "Z:$out/windows-$program.f32" "Z:$out/linux-$program.f32" "$tolerance"
+done
+step "Programs change the sound" bash -c '! cmp -s "$1" "$2"' _ "$out/linux-0.f32" "$out/linux-9.f32"
 
 step "Linux: save a state" on_linux save-state "$linux_bundle" "$out/linux.state"
 step "Windows: save a state" on_windows save-state "$windows_bundle" "Z:$out/windows.state"
@@ -90,6 +97,8 @@ step "Windows: the editor opens and closes (virtual display)" \
   xvfb-run -a -s "-screen 0 1920x1200x24" "${wine[@]}" "$windows_probe" editor "$windows_bundle" "Z:$out/editor.bmp"
 "$wineserver" -w
 
+largest=$(sed -nE 's/^(ok  |FAIL) +largest difference from the reference ([^ ]+) .*/\2/p' "$out/steps.log" | sort -g | tail -n 1)
+echo "windows: largest Linux/Windows output difference over all programs: ${largest:-none measured}"
 echo "windows: build ${build_seconds} s, Wine checks $((SECONDS - wine_start)) s, total $((SECONDS - start)) s"
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

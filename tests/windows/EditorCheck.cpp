@@ -42,6 +42,7 @@ public:
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* size) override
     {
         ++resizeRequests;
+        lastRequest = *size;
         RECT r { 0, 0, size->getWidth(), size->getHeight() };
         AdjustWindowRect (&r, WS_OVERLAPPEDWINDOW, FALSE);
         SetWindowPos (window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
@@ -49,6 +50,7 @@ public:
     }
 
     int resizeRequests = 0;
+    ViewRect lastRequest;
 
 private:
     HWND window;
@@ -156,10 +158,16 @@ int checkEditor (Vst::IEditController& controller, const char* bmpPath)
                "the editor window is " + std::to_string (client.right - client.left) + " x "
                    + std::to_string (client.bottom - client.top) + ", its natural size");
     }
+    // JUCE confirms its size through the frame once it is on screen; any
+    // request must be for the size it started at.
     ViewRect after;
     view->getSize (&after);
-    check (after.getWidth() == natural.getWidth() && after.getHeight() == natural.getHeight() && frame.resizeRequests == 0,
-           "the editor kept its size while open");
+    const bool requestsKeptSize = frame.resizeRequests == 0
+                               || (frame.lastRequest.getWidth() == natural.getWidth()
+                                   && frame.lastRequest.getHeight() == natural.getHeight());
+    check (after.getWidth() == natural.getWidth() && after.getHeight() == natural.getHeight() && requestsKeptSize,
+           "the editor kept its size while open (" + std::to_string (frame.resizeRequests) + " resize requests, now "
+               + std::to_string (after.getWidth()) + " x " + std::to_string (after.getHeight()) + ")");
 
     if (bmpPath != nullptr)
         check (saveBitmap (window, bmpPath), std::string ("picture saved to ") + bmpPath);

@@ -4,7 +4,7 @@
 // answers can be compared with the other's (see scripts/test-windows.sh).
 //
 //   describe BUNDLE OUT.txt          identity, parameters, programs, latencies
-//   render BUNDLE OUT.f32 [REF.f32 TOLERANCE]
+//   render BUNDLE PROGRAM OUT.f32 [REF.f32 TOLERANCE]
 //   save-state BUNDLE OUT.state      state after a known set of changes
 //   load-state BUNDLE IN.state       restores it, checks values and bytes
 //   editor BUNDLE [OUT.bmp]          Windows only: opens and closes the editor
@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -54,16 +55,15 @@ std::vector<char> readFile (const std::string& path)
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
+// A class ID as its four 32-bit words: Windows keeps the bytes in COM's
+// order, other platforms do not, but the words are the same everywhere.
 std::string hex (const TUID id)
 {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < 16; ++i)
-    {
-        std::snprintf (two, sizeof two, "%02X", (unsigned) (unsigned char) id[i]);
-        out += two;
-    }
-    return out;
+    const auto fuid = FUID::fromTUID (id);
+    char text[40];
+    std::snprintf (text, sizeof text, "%08X%08X%08X%08X", (unsigned) fuid.getLong1(), (unsigned) fuid.getLong2(),
+                   (unsigned) fuid.getLong3(), (unsigned) fuid.getLong4());
+    return text;
 }
 
 //==============================================================================
@@ -160,14 +160,20 @@ struct Phasor
     }
 };
 
-int render (probe::Plugin& plugin, const std::string& outPath, const char* refPath, double tolerance)
+int render (probe::Plugin& plugin, int program, const std::string& outPath, const char* refPath, double tolerance)
 {
+    // A host picks a program through the controller's program-change parameter.
+    const auto programId = plugin.findParameter ("Program");
+    check (programId >= 0 && program >= 0 && program < kPrograms, "program " + std::to_string (program) + " can be chosen");
+    if (programId >= 0)
+        plugin.getController().setParamNormalized ((Vst::ParamID) programId, program / (double) (kPrograms - 1));
+
     Phasor low { 0.9995853681937397, 0.02879395236826347 };   // 220 Hz at 48 kHz
     Phasor mid { 0.999067159027095, 0.04318346620559032 };    // 330 Hz
     Phasor high { 0.916187957117136, 0.40074883310314097 };   // 3150 Hz
 
     check (plugin.start (kRenderRateHz, kBlockSize), "processing set up at 48 kHz");
-    std::vector<float> interleaved;
+    std::vector<float> interleaved, input;
     std::vector<float> left (kBlockSize), right (kBlockSize);
     bool processed = true;
     for (int block = 0; block < kRenderBlocks; ++block)
@@ -177,6 +183,8 @@ int render (probe::Plugin& plugin, const std::string& outPath, const char* refPa
             const double h = high.next();
             left[(size_t) i] = (float) (0.5 * low.next() + 0.1 * h);
             right[(size_t) i] = (float) (0.4 * mid.next() - 0.1 * h);
+            input.push_back (left[(size_t) i]);
+            input.push_back (right[(size_t) i]);
         }
         processed = plugin.process (left.data(), right.data(), kBlockSize, nullptr) && processed;
         for (int i = 0; i < kBlockSize; ++i)
@@ -196,6 +204,11 @@ int render (probe::Plugin& plugin, const std::string& outPath, const char* refPa
         peak = std::max (peak, (double) std::abs (v));
     }
     check (finite && peak > 0.01, "output is finite and not silent (peak " + std::to_string (peak) + ")");
+    // A host that leaves the buses switched off gets the input back untouched.
+    double changed = 0.0;
+    for (size_t i = 0; i < input.size(); ++i)
+        changed = std::max (changed, (double) std::abs (interleaved[i] - input[i]));
+    check (changed > 0.01, "the output is not the input passed through");
 
     const auto* bytes = reinterpret_cast<const char*> (interleaved.data());
     check (writeFile (outPath, { bytes, bytes + interleaved.size() * sizeof (float) }), "render written to " + outPath);
@@ -208,19 +221,23 @@ int render (probe::Plugin& plugin, const std::string& outPath, const char* refPa
         {
             const auto* r = reinterpret_cast<const float*> (ref.data());
             double largest = 0.0;
-            size_t where = 0;
+            size_t where = 0, beyondLastBits = 0;
             for (size_t i = 0; i < interleaved.size(); ++i)
             {
                 const double d = std::abs ((double) interleaved[i] - (double) r[i]);
+                beyondLastBits += d > 1.0e-6 ? 1 : 0;
                 if (d > largest)
                 {
                     largest = d;
                     where = i;
                 }
             }
-            char line[200];
-            std::snprintf (line, sizeof line, "largest difference from the reference %.3g (%.1f dBFS) at frame %zu, channel %zu; tolerance %.3g",
-                           largest, largest > 0.0 ? 20.0 * std::log10 (largest) : -999.0, where / 2, where % 2, tolerance);
+            char line[300];
+            std::snprintf (line, sizeof line,
+                           "largest difference from the reference %.3g (%.1f dBFS) at frame %zu, channel %zu; "
+                           "%zu of %zu samples differ by more than 1e-6; tolerance %.3g",
+                           largest, largest > 0.0 ? 20.0 * std::log10 (largest) : -999.0, where / 2, where % 2,
+                           beyondLastBits, interleaved.size(), tolerance);
             check (largest <= tolerance, line);
         }
     }
@@ -316,8 +333,8 @@ int main (int argc, char** argv)
 
         if (command == "describe" && argc == 4)
             result = describe (*module.factory(), plugin, argv[3]);
-        else if (command == "render" && (argc == 4 || argc == 6))
-            result = render (plugin, argv[3], argc == 6 ? argv[4] : nullptr, argc == 6 ? std::atof (argv[5]) : 0.0);
+        else if (command == "render" && (argc == 5 || argc == 7))
+            result = render (plugin, std::atoi (argv[3]), argv[4], argc == 7 ? argv[5] : nullptr, argc == 7 ? std::atof (argv[6]) : 0.0);
         else if (command == "save-state" && argc == 4)
             result = saveState (plugin, argv[3]);
         else if (command == "load-state" && argc == 4)

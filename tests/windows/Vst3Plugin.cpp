@@ -369,6 +369,14 @@ bool Plugin::start (double sampleRateHz, int maxBlock)
     stop();
     sampleRate = sampleRateHz;
     position = 0;
+
+    // Stereo in and out, both buses switched on, as a host sets up an effect
+    // on a stereo track.
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    processor->setBusArrangements (&stereo, 1, &stereo, 1);
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlock, sampleRateHz };
     if (processor->setupProcessing (setup) != kResultOk)
         return false;
