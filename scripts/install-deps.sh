@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Spoolwane needs to build, install and test.
 # Does nothing (and needs no network) when they are all installed already.
+# With --windows: also what the Windows cross-build and its Wine checks need,
+# including Debian's source archive for the libraries built from source.
 set -euo pipefail
+
+windows=0
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+fi
 
 packages=(
   # toolchain
@@ -19,6 +26,34 @@ packages=(
   xvfb fonts-sora fonts-jetbrains-mono
 )
 
+if [ "$windows" -eq 1 ]; then
+  packages+=(
+    # MinGW-w64 with POSIX threads (std::thread, std::mutex) and Windows zlib
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev libz-mingw-w64-dev
+    # `apt-get source` for libjpeg-turbo and libpng; Wine to run the checks
+    dpkg-dev wine64 xauth
+  )
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+if [ "$windows" -eq 1 ] && [ -z "$(apt-cache showsrc libpng1.6 2>/dev/null)" ]; then
+  echo "install-deps: enabling Debian's source archive for apt-get source"
+  "${sudo[@]}" tee /etc/apt/sources.list.d/spoolwane-src.sources >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  "${sudo[@]}" apt-get update -q
+fi
+
 missing=()
 for pkg in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
@@ -31,12 +66,6 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=(sudo)
-fi
-
 echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
