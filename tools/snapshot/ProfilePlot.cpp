@@ -183,6 +183,11 @@ float ProfilePlotGeometry::xForFrequency (double frequencyHz) const noexcept
     return plot.getX() + (float) t * plot.getWidth();
 }
 
+double ProfilePlotGeometry::frequencyForX (float x) const noexcept
+{
+    return kPlotLowHz * std::pow (kPlotHighHz / kPlotLowHz, (double) ((x - plot.getX()) / plot.getWidth()));
+}
+
 float ProfilePlotGeometry::yForDb (double db) const noexcept
 {
     const double t = (kPlotTopDb - db) / (kPlotTopDb - kPlotBottomDb);

@@ -31,6 +31,7 @@ struct ProfilePlotGeometry
 
     float xForFrequency (double frequencyHz) const noexcept;
     float yForDb (double db) const noexcept; // not clamped
+    double frequencyForX (float x) const noexcept;
 };
 
 ProfilePlotGeometry computeProfilePlotGeometry (float scale);
