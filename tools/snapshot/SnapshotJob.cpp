@@ -22,6 +22,26 @@ namespace
 // The renderer's seed: the same command line always gives the same picture.
 constexpr juce::uint32 kVarySeed = 0x2545F491u;
 
+// Lets the editor's timers and pending updates run for a moment, as a window
+// would between frames, so controls that follow their parameters from a timer
+// show the values the audio ended with. Kept shorter than the displays'
+// fallback timeout, so only the synthetic clock moves them.
+void settleMessages (int milliseconds)
+{
+    struct Stop final : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stop;
+    stop.startTimer (milliseconds);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+}
+
+constexpr int kSettleMilliseconds = 150;
+
 std::string checkOutput (const juce::File& file)
 {
     const auto path = file.getFullPathName().toStdString();
@@ -75,6 +95,7 @@ JobResult drawEditor (const SnapshotOptions& options, const juce::File& output)
     if (! error.empty())
         return { error, {} };
 
+    settleMessages (kSettleMilliseconds);
     const auto image = pq::renderSnapshot (*editor, options.scale);
     const auto width = editor->getWidth(), height = editor->getHeight();
     editor.reset();
