@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One command from a fresh Debian machine to a playable plug-in: installs the
 # dependencies, builds everything in Release, installs the VST3 and LV2
-# plug-ins and the renderer for the current user, and renders the built-in
-# demo through the effect.
+# plug-ins, the renderer and the snapshot tool for the current user, and
+# renders the built-in demo through the effect.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +30,7 @@ install_bundle "$artefacts/VST3/$product.vst3" "$vst3_dir"
 install_bundle "$artefacts/LV2/$product.lv2" "$lv2_dir"
 mkdir -p "$bin_dir"
 install -m 755 "$build_dir/tools/render/spoolwane-render" "$bin_dir/spoolwane-render"
+install -m 755 "$build_dir/tools/snapshot/spoolwane-snapshot" "$bin_dir/spoolwane-snapshot"
 
 "$bin_dir/spoolwane-render" --demo "$demo_wav"
 
@@ -40,6 +41,7 @@ Spoolwane is built and installed:
   LV2 plug-in   $lv2_dir/$product.lv2
   Standalone    $artefacts/Standalone/$product
   Renderer      $bin_dir/spoolwane-render
+  Snapshots     $bin_dir/spoolwane-snapshot
   Demo render   $demo_wav
   Build tree    $build_dir
 SUMMARY

@@ -8,7 +8,7 @@
 namespace
 {
 
-using spoolwane::render::makeDemoSignal;
+using spoolwane::tools::makeDemoSignal;
 
 double rms (const std::vector<float>& x, std::size_t begin, std::size_t end)
 {

@@ -1,7 +1,6 @@
 #include "RenderOptions.h"
 
 #include <cstddef>
-#include <cstdlib>
 
 namespace spoolwane::render
 {
@@ -23,39 +22,6 @@ bool parseBlockSize (const std::string& text, int& result)
     if (value < 1 || value > kMaxBlockSize)
         return false;
     result = static_cast<int> (value);
-    return true;
-}
-
-// "2.5", "2.5s" or "90s": a non-negative number of seconds, plain decimal
-// notation only, so a typo is an error rather than a surprising time.
-bool parseSeconds (std::string text, double& result)
-{
-    if (! text.empty() && text.back() == 's')
-        text.pop_back();
-    if (text.empty() || text.size() > 12)
-        return false;
-    bool seenDigit = false, seenPoint = false;
-    for (char c : text)
-    {
-        if (c == '.' && ! seenPoint)
-            seenPoint = true;
-        else if (c >= '0' && c <= '9')
-            seenDigit = true;
-        else
-            return false;
-    }
-    if (! seenDigit)
-        return false;
-    result = std::strtod (text.c_str(), nullptr);
-    return true;
-}
-
-bool parseSetting (const std::string& text, ParameterSetting& result)
-{
-    const auto eq = text.find ('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-        return false;
-    result = { text.substr (0, eq), text.substr (eq + 1) };
     return true;
 }
 
@@ -169,7 +135,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         else if (name == "--set")
         {
             ParameterSetting setting;
-            if (! parseSetting (value, setting))
+            if (! tools::parseSettingText (value, setting))
                 return fail ("--set expects ID=VALUE, got '" + value + "'");
             options.settings.push_back (setting);
         }
@@ -177,10 +143,10 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         {
             TimedSetting timed;
             const auto eq = value.find ('=');
-            if (eq == std::string::npos || ! parseSetting (value.substr (eq + 1), timed.setting))
+            if (eq == std::string::npos || ! tools::parseSettingText (value.substr (eq + 1), timed.setting))
                 return fail ("--at expects TIME=ID=VALUE (TIME in seconds), got '" + value + "'");
             timed.timeText = value.substr (0, eq);
-            if (! parseSeconds (timed.timeText, timed.seconds))
+            if (! tools::parseSecondsText (timed.timeText, timed.seconds))
                 return fail ("--at time '" + timed.timeText + "' is not a number of seconds such as 2.5 or 2.5s");
             options.automation.push_back (timed);
         }

@@ -4,6 +4,8 @@
 // I/O, no exit) so it can be tested and fuzzed on its own; everything that
 // needs the processor or the file system is checked later by the renderer.
 
+#include "SettingText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +18,7 @@ namespace spoolwane::render
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536;
 
-struct ParameterSetting
-{
-    std::string id;
-    std::string value; // plain units, or a choice name / on-off word
-};
+using tools::ParameterSetting;
 
 // A setting applied at a time into the input, as a host's automation would:
 // at the exact sample round (seconds x sample rate).

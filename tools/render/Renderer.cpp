@@ -25,6 +25,12 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 namespace spoolwane::render
 {
 
+using tools::applySetting;
+using tools::configureProcessor;
+using tools::DemoSignal;
+using tools::describePresets;
+using tools::makeDemoSignal;
+
 namespace
 {
 
@@ -259,7 +265,7 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
                          + state.requested.getFullPathName().toStdString());
     }
 
-    if (auto error = configureProcessor (*processor, options); ! error.empty())
+    if (auto error = configureProcessor (*processor, { options.statePath, options.presetName, options.settings }); ! error.empty())
         return fail (error);
 
     std::vector<AutomationEvent> automation;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace spoolwane::render
+namespace spoolwane::tools
 {
 
 constexpr double kDemoSampleRateHz = 48000.0;
@@ -21,4 +21,4 @@ struct DemoSignal
 // Deterministic: the same call always gives the same samples.
 DemoSignal makeDemoSignal (double sampleRateHz = kDemoSampleRateHz);
 
-} // namespace spoolwane::render
+} // namespace spoolwane::tools

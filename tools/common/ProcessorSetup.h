@@ -4,13 +4,14 @@
 // for: saved state, then preset, then individual parameters. Every check
 // happens here, before any file is written.
 
-#include "RenderOptions.h"
+#include "SettingText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string>
+#include <vector>
 
-namespace spoolwane::render
+namespace spoolwane::tools
 {
 
 // Reads and checks a saved state block: the processor ignores a bad block
@@ -18,9 +19,17 @@ namespace spoolwane::render
 // Returns an empty string when `file` holds a usable state, else the reason.
 std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block);
 
+// The sound a command line asks for; paths are relative to the working folder.
+struct SoundSettings
+{
+    std::string statePath;                  // --state, may be empty
+    std::string presetName;                 // --preset, may be empty
+    std::vector<ParameterSetting> settings; // every --set, in command-line order
+};
+
 // Applies --state, --preset and every --set in that order. Returns an empty
 // string on success, else a one-line reason.
-std::string configureProcessor (juce::AudioProcessor& processor, const RenderOptions& options);
+std::string configureProcessor (juce::AudioProcessor& processor, const SoundSettings& sound);
 
 // Sets one parameter from its plain-unit text. Returns an empty string on
 // success, else a one-line reason naming the valid IDs or range.
@@ -29,4 +38,4 @@ std::string applySetting (juce::AudioProcessor& processor, const ParameterSettin
 // Factory programs and user presets, one per line, for --list-presets.
 std::string describePresets (juce::AudioProcessor& processor);
 
-} // namespace spoolwane::render
+} // namespace spoolwane::tools

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace spoolwane::render
+namespace spoolwane::tools
 {
 
 namespace
@@ -130,4 +130,4 @@ DemoSignal makeDemoSignal (double sampleRateHz)
     return demo;
 }
 
-} // namespace spoolwane::render
+} // namespace spoolwane::tools

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace spoolwane::render
+namespace spoolwane::tools
 {
 
 namespace
@@ -199,22 +199,22 @@ std::string applySetting (juce::AudioProcessor& processor, const ParameterSettin
     return "parameter '" + setting.id + "' cannot be set from the command line";
 }
 
-std::string configureProcessor (juce::AudioProcessor& processor, const RenderOptions& options)
+std::string configureProcessor (juce::AudioProcessor& processor, const SoundSettings& sound)
 {
-    if (! options.statePath.empty())
+    if (! sound.statePath.empty())
     {
         juce::MemoryBlock block;
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.statePath);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (sound.statePath);
         if (auto error = loadStateBlock (file, block); ! error.empty())
             return error;
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    if (! options.presetName.empty())
-        if (auto error = applyPreset (processor, options.presetName); ! error.empty())
+    if (! sound.presetName.empty())
+        if (auto error = applyPreset (processor, sound.presetName); ! error.empty())
             return error;
 
-    for (const auto& setting : options.settings)
+    for (const auto& setting : sound.settings)
         if (auto error = applySetting (processor, setting); ! error.empty())
             return error;
 
@@ -239,4 +239,4 @@ std::string describePresets (juce::AudioProcessor& processor)
     return text.toStdString();
 }
 
-} // namespace spoolwane::render
+} // namespace spoolwane::tools

@@ -1,0 +1,222 @@
+#include "SnapshotOptions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace spoolwane::snapshot
+{
+
+namespace
+{
+
+bool endsWithPng (const std::string& path)
+{
+    if (path.size() < 5)
+        return false;
+    std::string tail = path.substr (path.size() - 4);
+    std::transform (tail.begin(), tail.end(), tail.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    return tail == ".png";
+}
+
+std::string secondsText (double seconds)
+{
+    auto text = std::to_string (seconds);
+    text.erase (text.find_last_not_of ('0') + 1);
+    if (! text.empty() && text.back() == '.')
+        text.pop_back();
+    return text + " s";
+}
+
+bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error)
+{
+    if (! target.empty())
+        error = option + " given more than once";
+    else if (value.empty())
+        error = option + " needs a non-empty value";
+    else
+        target = value;
+    return error.empty();
+}
+
+} // namespace
+
+ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
+{
+    SnapshotOptions options;
+    std::vector<std::string> files;
+    bool optionsEnded = false, scaleGiven = false, secondsGiven = false;
+
+    const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
+
+    // Asking for help or the version is never an error, whatever else is on the line.
+    for (const auto& arg : args)
+    {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h")
+        {
+            options.showHelp = true;
+            return { options, {} };
+        }
+        if (arg == "--version")
+        {
+            options.showVersion = true;
+            return { options, {} };
+        }
+    }
+
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
+        {
+            if (arg.empty())
+                return fail ("empty file name");
+            files.push_back (arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find ('='); arg.rfind ("--", 0) == 0 && eq != std::string::npos)
+        {
+            name = arg.substr (0, eq);
+            inlineValue = arg.substr (eq + 1);
+        }
+
+        const bool takesValue = name == "--set" || name == "--preset" || name == "--state" || name == "--scale"
+                                || name == "--seconds" || name == "--stop-at";
+        if (! takesValue && inlineValue)
+            return fail (name + " takes no value");
+
+        std::string value;
+        if (takesValue)
+        {
+            if (inlineValue)
+                value = *inlineValue;
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return fail (name + " needs a value");
+        }
+
+        std::string error;
+        double number = 0.0;
+        if (name == "--profiles")
+            options.profiles = true;
+        else if (name == "--set")
+        {
+            tools::ParameterSetting setting;
+            if (! tools::parseSettingText (value, setting))
+                return fail ("--set expects ID=VALUE, got '" + value + "'");
+            options.settings.push_back (setting);
+        }
+        else if (name == "--preset")
+        {
+            if (! setOnce (options.presetName, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--state")
+        {
+            if (! setOnce (options.statePath, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--scale")
+        {
+            if (scaleGiven)
+                return fail ("--scale given more than once");
+            std::string plain = value;
+            if (! plain.empty() && (plain.back() == 'x' || plain.back() == 'X'))
+                plain.pop_back();
+            if (plain.empty() || plain.back() == 's' || ! tools::parseSecondsText (plain, number) || number < kMinScale
+                || number > kMaxScale)
+                return fail ("bad scale '" + value + "' (expected a number from 0.5 to 4, such as 1 or 2)");
+            options.scale = (float) number;
+            scaleGiven = true;
+        }
+        else if (name == "--seconds")
+        {
+            if (secondsGiven)
+                return fail ("--seconds given more than once");
+            if (! tools::parseSecondsText (value, number) || number <= 0.0)
+                return fail ("--seconds '" + value + "' is not a positive number of seconds such as 4 or 4.5s");
+            options.seconds = number;
+            secondsGiven = true;
+        }
+        else if (name == "--stop-at")
+        {
+            if (options.stopAt)
+                return fail ("--stop-at given more than once");
+            if (! tools::parseSecondsText (value, number))
+                return fail ("--stop-at '" + value + "' is not a number of seconds such as 3 or 3.5s");
+            options.stopAt = number;
+        }
+        else
+            return fail ("unknown option '" + name + "'");
+    }
+
+    if (files.empty())
+        return fail ("missing output file (a .png)");
+    if (files.size() > 1)
+        return fail ("too many files: expected one OUTPUT.png, got " + std::to_string (files.size()));
+    if (! endsWithPng (files[0]))
+        return fail ("output '" + files[0] + "' must end in .png");
+    options.outputPath = files[0];
+
+    if (options.profiles
+        && (secondsGiven || options.stopAt || ! options.settings.empty() || ! options.presetName.empty()
+            || ! options.statePath.empty()))
+        return fail ("--profiles draws the machine profiles only; it takes no --set, --preset, --state, --seconds or --stop-at");
+    if (options.stopAt && *options.stopAt >= options.seconds)
+        return fail ("--stop-at " + secondsText (*options.stopAt) + " is not before the end of the run (--seconds "
+                     + secondsText (options.seconds) + ")");
+    return { options, {} };
+}
+
+ParseResult parseSnapshotOptions (int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back (argv[i] != nullptr ? argv[i] : "");
+    return parseSnapshotOptions (args);
+}
+
+std::string snapshotUsage()
+{
+    return R"(Usage: spoolwane-snapshot [options] OUTPUT.png
+       spoolwane-snapshot --profiles [--scale N] OUTPUT.png
+
+Draws the Corvale Umberine editor into a PNG, with no window and no display:
+builds the processor, plays the built-in demo tune (48 kHz) through it block by
+block while the editor's live displays tick 60 times per second of audio, then
+paints the editor as it looks at that moment. With --profiles it draws the
+frequency response of the eight machine profiles instead.
+
+Options:
+  --set ID=VALUE    set a parameter in its own units (repeatable), e.g.
+                    --set wow=70 --set profile="VHS Linear"
+  --preset NAME     load a factory (or user) preset by name or number
+  --state FILE      start from a saved state (applied before --preset and --set)
+  --seconds S       seconds of the demo played before the picture (default 4,
+                    at most the demo's length, 8.6 s)
+  --stop-at S       switch the motor off S seconds into the demo, so the
+                    picture shows the tape gliding down ("time" sets how long
+                    the glide takes); S must be before --seconds
+  --scale N         pixels per natural pixel, 0.5 to 4 (default 1; 2 for a
+                    high-density screen); the picture is the editor's natural
+                    size times N
+  --profiles        draw the machine profiles' frequency responses
+  --version         show the version
+  -h, --help        show this help
+
+The picture is written to a temporary file and renamed when complete; on any
+error nothing is written.
+)";
+}
+
+} // namespace spoolwane::snapshot
