@@ -37,11 +37,9 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        auto& knob = *knobs[i];
-        // setRole sets the metrics and the slider's role, hides the label,
-        // lays the knob out again and repaints it.
-        knob.setRole (kKnobs[i].role);
-        addAndMakeVisible (knob);
+        // The knob paints its own name and value in its role's cell, so its label hides.
+        knobs[i]->setRole (kKnobs[i].role);
+        addAndMakeVisible (*knobs[i]);
     }
 
     for (const auto& [id, control] : getBoundControls())
@@ -63,16 +61,12 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     pq::setHelp (trace, TapeTrace::kHelpName, juce::CharPointer_UTF8 (TapeTrace::kHelpText));
     pq::setHelp (gauge, MotorGauge::kHelpName, juce::CharPointer_UTF8 (MotorGauge::kHelpText));
 
-    // Controls added after the base set its look-and-feel must hear of it.
-    sendLookAndFeelChange();
+    // Also tells the controls added above about the base's look-and-feel.
     initialiseLayout (layout);
 }
 
-SpoolwaneEditor::~SpoolwaneEditor()
-{
-    // The attachment listens to the box; it goes before the box does.
-    profileAttachment.reset();
-}
+// Members go in reverse order: the profile attachment before the box it listens to.
+SpoolwaneEditor::~SpoolwaneEditor() = default;
 
 halden::Knob* SpoolwaneEditor::getKnob (const juce::String& parameterID) const noexcept
 {
