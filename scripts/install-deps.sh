@@ -24,6 +24,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   # editor tests run under a virtual display with the product's typefaces
   xvfb fonts-sora fonts-jetbrains-mono
+  # xwininfo, to find the standalone app's window in its test
+  x11-utils
 )
 
 if [ "$windows" -eq 1 ]; then

@@ -3,6 +3,7 @@
 #include "FactoryPresets.h"
 #include "Parameters.h"
 #include "engine/MachineProfiles.h"
+#include "spoolwane_ui/SpoolwaneEditor.h"
 
 #include <cmath>
 
@@ -63,6 +64,11 @@ void Spoolwane::prepareToPlay (double sampleRate, int)
     // whole plug-in is late by that much. Hosts are told only when it changes.
     if (engine.getBaseDelaySamples() != getLatencySamples())
         setLatencySamples (engine.getBaseDelaySamples());
+}
+
+juce::AudioProcessorEditor* Spoolwane::createEditor()
+{
+    return new spoolwane_ui::SpoolwaneEditor (*this);
 }
 
 void Spoolwane::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -17,6 +17,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    // The tape editor with its live displays, in place of the framework's generic one.
+    juce::AudioProcessorEditor* createEditor() override;
+
     // For the displays: the engine's published speed, pitch, dropout and block
     // counter may be read from any thread; everything else only while the
     // audio thread is not processing.

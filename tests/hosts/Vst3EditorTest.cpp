@@ -10,8 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cmath>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #ifndef SPOOLWANE_VST3_BUNDLE
 #error "SPOOLWANE_VST3_BUNDLE must name the built .vst3 bundle"
@@ -21,10 +24,20 @@ namespace
 {
 constexpr double kSampleRateHz = 48000.0;
 constexpr int kBlockSize = 256;
-// The product's thirteen parameters in the generic editor: six columns, three rows.
-constexpr int kNaturalWidth = 900;
-constexpr int kNaturalHeight = 468;
+// The tape editor's natural size; it scales between 60 % and 250 % of it.
+constexpr int kNaturalWidth = 592;
+constexpr int kNaturalHeight = 408;
+constexpr int kSmallestWidth = 355; // 60 %, rounded
+constexpr int kSmallestHeight = 245;
+constexpr int kRounds = 20;
 constexpr double kRatio = (double) kNaturalWidth / kNaturalHeight;
+
+// The process's resident memory, from the kernel's own count.
+long residentKilobytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), true);
+    return fields.size() > 1 ? (long) (fields[1].getLargeIntValue() * (juce::int64) getpagesize() / 1024) : -1;
+}
 
 void pump (int milliseconds)
 {
@@ -68,7 +81,8 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
-// The host's audio thread, processing silence until told to stop.
+// The host's audio thread, processing a tone until told to stop, so the
+// editor's displays have something to follow.
 class AudioThread
 {
 public:
@@ -86,9 +100,17 @@ private:
     {
         juce::AudioBuffer<float> buffer (2, kBlockSize);
         juce::MidiBuffer midi;
+        double phase = 0.0;
         while (running)
         {
-            buffer.clear();
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                const auto x = (float) (0.3 * std::sin (phase));
+                phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * 220.0 / kSampleRateHz,
+                                   2.0 * juce::MathConstants<double>::pi);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
             processor.processBlock (buffer, midi);
             ++processed;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
@@ -101,12 +123,13 @@ private:
     std::thread thread;
 };
 
-TEST_F (Vst3Editor, OpensResizesAndClosesTenTimesWhileAudioRuns)
+TEST_F (Vst3Editor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
 {
     AudioThread audio (*instance);
     int windowsAfterFirst = -1;
+    long residentAfterWarmUp = -1;
 
-    for (int round = 0; round < 10; ++round)
+    for (int round = 0; round < kRounds; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         const int blocksBefore = audio.blocks();
@@ -124,15 +147,16 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTenTimesWhileAudioRuns)
                 << editor->getWidth() << " x " << editor->getHeight();
             EXPECT_EQ (editor->getHeight(), kNaturalHeight);
 
-            // Twice the natural size, asked for with the wrong shape: the
-            // plug-in keeps its proportions.
+            // Twice the natural size and the smallest, also asked for with
+            // the wrong shape: the plug-in keeps its proportions.
             struct Ask
             {
                 int width, height, expectedWidth;
             };
             for (const auto ask : { Ask { 2 * kNaturalWidth, 2 * kNaturalHeight, 2 * kNaturalWidth },
                                     Ask { 2 * kNaturalWidth, 2 * kNaturalHeight - 80, -1 },
-                                    Ask { 540, 281, 540 }, Ask { 540, 350, -1 } })
+                                    Ask { kSmallestWidth, kSmallestHeight, kSmallestWidth },
+                                    Ask { kSmallestWidth, kSmallestHeight + 60, -1 } })
             {
                 SCOPED_TRACE (std::to_string (ask.width) + " x " + std::to_string (ask.height));
                 window.setSize (ask.width, ask.height);
@@ -140,8 +164,8 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTenTimesWhileAudioRuns)
                 pump (60);
                 const double ratio = (double) editor->getWidth() / editor->getHeight();
                 EXPECT_NEAR (ratio, kRatio, 0.02);
-                EXPECT_GE (editor->getWidth(), 540);
-                EXPECT_LE (editor->getWidth(), 2250);
+                EXPECT_GE (editor->getWidth(), kSmallestWidth);
+                EXPECT_LE (editor->getWidth(), kNaturalWidth * 5 / 2);
                 if (ask.expectedWidth > 0)
                     EXPECT_NEAR (editor->getWidth(), ask.expectedWidth, 2);
             }
@@ -163,6 +187,16 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTenTimesWhileAudioRuns)
             EXPECT_EQ (windows, windowsAfterFirst);
 
         ASSERT_TRUE (pumpUntil ([&] { return audio.blocks() > blocksBefore; })) << "the audio thread stalled";
+
+        // Caches (typefaces, the backdrop, the help texts) fill in the first
+        // rounds; after them, memory that keeps growing is a leaking editor.
+        if (round == 4)
+            residentAfterWarmUp = residentKilobytes();
     }
+    const long grown = residentKilobytes() - residentAfterWarmUp;
+    std::printf ("resident memory after %d rounds: %ld kB, %+ld kB since round 5\n", kRounds, residentKilobytes(), grown);
+    // An editor leaked per round (its displays' cached images, its knobs, its
+    // look-and-feel) would add more than this across fifteen rounds.
+    EXPECT_LT (grown, 3 * 1024);
 }
 } // namespace

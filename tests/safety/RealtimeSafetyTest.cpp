@@ -6,6 +6,9 @@
 #include "AllocationProbe.h"
 #include "SafetySupport.h"
 
+#include "pq/look/Snapshot.h"
+#include "spoolwane_ui/SpoolwaneEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -313,6 +316,71 @@ TEST (RealtimeSafety, AudioThreadNeitherAllocatesNorLocksUnderHostAndUserTraffic
     EXPECT_EQ (counts.releases, 0u);
     EXPECT_EQ (counts.locks, 0u);
     EXPECT_GE (session.blocksProcessed.load(), rateCount * 190);
+    EXPECT_TRUE (session.outputFinite.load());
+}
+
+// The editor open beside the audio: its displays read the engine's published
+// values on every frame, it is painted, and the user turns knobs, switches the
+// profile and the motor and rolls a dice, all on this (the message) thread.
+TEST (RealtimeSafety, AudioThreadStaysCleanWithTheEditorOpenAndItsDisplaysTicking)
+{
+    Session session;
+    std::unique_ptr<juce::AudioProcessorEditor> opened (session.processor.createEditor());
+    auto* editor = dynamic_cast<spoolwane_ui::SpoolwaneEditor*> (opened.get());
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (2 * editor->getWidth(), 2 * editor->getHeight());
+    auto& trace = editor->getTrace();
+    auto& gauge = editor->getGauge();
+    auto* wow = editor->getKnob ("wow");
+    auto* time = editor->getKnob ("time");
+    ASSERT_NE (wow, nullptr);
+    ASSERT_NE (time, nullptr);
+
+    safety::resetProbe();
+    std::thread audio (runAudioThread, std::ref (session));
+
+    const int tracePaintsBefore = trace.getRepaintRequestCount();
+    double clock = 0.0;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        clock += 1.0 / 60.0;
+        trace.handleVerticalBlank (clock);
+        gauge.handleVerticalBlank (clock);
+        if (frame % 8 == 0)
+        {
+            EXPECT_TRUE (pq::renderSnapshot (*editor).isValid());
+        }
+
+        switch (frame % 60)
+        {
+            case 10: wow->slider.setValue (10.0 + frame % 80, juce::sendNotificationSync); break;
+            case 20: time->slider.setValue (0.2 + 0.01 * (frame % 50), juce::sendNotificationSync); break;
+            case 30: editor->getProfileBox().setSelectedItemIndex ((frame / 60) % 8, juce::sendNotificationSync); break;
+            case 40: editor->getRunButton().triggerClick(); break;
+            case 50:
+                if (! editor->getSectionDice().getButtons().empty())
+                    editor->getSectionDice().getButtons().front().second->triggerClick();
+                break;
+            default: break;
+        }
+        session.waitForBlocks (4, 16ms);
+    }
+
+    session.stop.store (true);
+    audio.join();
+    safety::pumpMessages();
+    const int traceRepaints = trace.getRepaintRequestCount() - tracePaintsBefore;
+    opened.reset();
+    safety::pumpMessages();
+
+    const auto counts = safety::probeCounts();
+    if (counts.total() != 0)
+        safety::printOffenders();
+
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.releases, 0u);
+    EXPECT_EQ (counts.locks, 0u);
+    EXPECT_GT (traceRepaints, 100) << "the trace followed the audio";
     EXPECT_TRUE (session.outputFinite.load());
 }
 

@@ -83,4 +83,23 @@ int countWindows()
     XSetErrorHandler (previous);
     return count;
 }
+
+bool requestClose (unsigned long window)
+{
+    auto* display = keeper();
+    if (display == nullptr)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    auto* previous = XSetErrorHandler (ignoreErrors);
+    XSendEvent (display, (Window) window, False, NoEventMask, &event);
+    XSync (display, False);
+    XSetErrorHandler (previous);
+    return true;
+}
 } // namespace test_support

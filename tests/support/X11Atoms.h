@@ -14,4 +14,8 @@ bool keepWindowManagerAtoms();
 /** The number of windows on the display's screen, at every depth; -1 without
     a display. Windows a closed editor leaves behind show up here. */
 int countWindows();
+
+/** Asks `window` to close the way a window manager's close button does
+    (WM_PROTOCOLS / WM_DELETE_WINDOW). False without a display. */
+bool requestClose (unsigned long window);
 } // namespace test_support

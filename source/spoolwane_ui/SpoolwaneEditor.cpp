@@ -1,0 +1,114 @@
+#include "spoolwane_ui/SpoolwaneEditor.h"
+
+#include "pq/help/HelpTexts.h"
+#include "pq/layout/Bind.h"
+#include "pq/layout/Compute.h"
+#include "spoolwane_ui/EditorLayout.h"
+
+namespace spoolwane_ui
+{
+namespace
+{
+struct KnobEntry
+{
+    const char* id;
+    int role; // 0 standard, 2 small: the size classes of the rows they sit in
+};
+
+// Knob order; the first four fill the Tape section's standard row.
+constexpr std::array<KnobEntry, SpoolwaneEditor::kKnobCount> kKnobs { {
+    { "wow", 0 }, { "flutter", 0 }, { "dropout", 0 }, { "drive", 0 }, { "time", 2 }, { "noise", 2 },
+    { "width", 2 }, { "bias", 2 }, { "crush", 2 }, { "mix", 2 }, { "output", 2 },
+} };
+
+// The order controls are bound and placed in: the sections read left to right,
+// top to bottom, so the run button and the profile box fall between knobs.
+constexpr const char* kBindingOrder[] = { "wow",     "flutter", "dropout", "drive", "time", "running", "profile",
+                                          "noise",   "width",   "bias",    "crush", "mix",  "output" };
+} // namespace
+
+SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
+    : halden::EditorBase (p), tape (p), trace (p.getTelemetry()), gauge (p.getTelemetry()), runButton (p)
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i] = std::make_unique<halden::Knob> (p, kKnobs[i].id, juce::String());
+
+    layout = pq::layout::compute (makeLayoutSpec());
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        // The knob paints its own name and value in its role's cell, so its label hides.
+        knobs[i]->setRole (kKnobs[i].role);
+        addAndMakeVisible (*knobs[i]);
+    }
+
+    for (const auto& [id, control] : getBoundControls())
+        pq::layout::bind (*control, id);
+
+    auto& state = tape.getValueTreeState();
+    auto* profile = state.getParameter ("profile");
+    jassert (profile != nullptr);
+    if (profile != nullptr)
+        profileBox.addItemList (profile->getAllValueStrings(), 1);
+    profileBox.setJustificationType (juce::Justification::centred);
+    profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "profile", profileBox);
+    addAndMakeVisible (profileBox);
+    addAndMakeVisible (runButton);
+    addAndMakeVisible (trace);
+    addAndMakeVisible (gauge);
+
+    pq::setHelp (profileBox, "Profile", pq::lookupHelp ("Spoolwane", "profile"));
+    pq::setHelp (trace, TapeTrace::kHelpName, juce::CharPointer_UTF8 (TapeTrace::kHelpText));
+    pq::setHelp (gauge, MotorGauge::kHelpName, juce::CharPointer_UTF8 (MotorGauge::kHelpText));
+
+    // Also tells the controls added above about the base's look-and-feel.
+    initialiseLayout (layout);
+}
+
+// Members go in reverse order: the profile attachment before the box it listens to.
+SpoolwaneEditor::~SpoolwaneEditor() = default;
+
+halden::Knob* SpoolwaneEditor::getKnob (const juce::String& parameterID) const noexcept
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (parameterID == kKnobs[i].id)
+            return knobs[i].get();
+    return nullptr;
+}
+
+std::vector<std::pair<juce::String, juce::Component*>> SpoolwaneEditor::getBoundControls()
+{
+    std::vector<std::pair<juce::String, juce::Component*>> controls;
+    for (const auto* id : kBindingOrder)
+    {
+        const juce::String parameterID (id);
+        juce::Component* control = getKnob (parameterID);
+        if (parameterID == "running")
+            control = &runButton;
+        else if (parameterID == "profile")
+            control = &profileBox;
+        jassert (control != nullptr);
+        controls.emplace_back (parameterID, control);
+    }
+    return controls;
+}
+
+void SpoolwaneEditor::layoutContent (juce::Rectangle<int>)
+{
+    const float s = getScale();
+    for (const auto& [id, control] : getBoundControls())
+        layout.place (*control, id, s);
+    layout.place (trace, "pitch", s);
+    layout.place (gauge, "speed", s);
+    for (auto* display : std::initializer_list<pq::AnimatedComponent*> { &trace, &gauge })
+    {
+        display->setDisplayScale (s);
+        display->repaint();
+    }
+}
+
+void SpoolwaneEditor::paintContent (juce::Graphics& g, juce::Rectangle<int>)
+{
+    layout.paint (g, getScale(), {});
+}
+} // namespace spoolwane_ui
