@@ -1,6 +1,7 @@
 #include "Spoolwane.h"
 
 #include "FactoryPresets.h"
+#include "ParameterTable.h"
 #include "Parameters.h"
 #include "engine/MachineProfiles.h"
 
@@ -11,13 +12,32 @@ namespace spoolwane
 
 namespace
 {
-enum ValueSlot
+// The engine's settings name their fields; each is read from the slot its ID
+// has in the parameter table, and a name the table lacks fails to compile.
+template <std::size_t Index>
+constexpr std::size_t checkedSlot()
 {
-    wow, flutter, dropout, drive, profile, width, noise, running, time, bias, crush, mix, output
-};
+    static_assert (Index < kNumParameters, "every setting reads a parameter of the table");
+    return Index;
+}
 
-constexpr const char* kValueIds[] = { "wow",  "flutter", "dropout", "drive", "profile", "width", "noise",
-                                      "running", "time", "bias", "crush", "mix", "output" };
+constexpr std::size_t wow = checkedSlot<parameterIndex (param_ids::wow)>();
+constexpr std::size_t flutter = checkedSlot<parameterIndex (param_ids::flutter)>();
+constexpr std::size_t dropout = checkedSlot<parameterIndex (param_ids::dropout)>();
+constexpr std::size_t drive = checkedSlot<parameterIndex (param_ids::drive)>();
+constexpr std::size_t profile = checkedSlot<parameterIndex (param_ids::profile)>();
+constexpr std::size_t width = checkedSlot<parameterIndex (param_ids::width)>();
+constexpr std::size_t noise = checkedSlot<parameterIndex (param_ids::noise)>();
+constexpr std::size_t running = checkedSlot<parameterIndex (param_ids::running)>();
+constexpr std::size_t time = checkedSlot<parameterIndex (param_ids::time)>();
+constexpr std::size_t bias = checkedSlot<parameterIndex (param_ids::bias)>();
+constexpr std::size_t crush = checkedSlot<parameterIndex (param_ids::crush)>();
+constexpr std::size_t mix = checkedSlot<parameterIndex (param_ids::mix)>();
+constexpr std::size_t output = checkedSlot<parameterIndex (param_ids::output)>();
+
+// Settings holds one field per parameter; a parameter added to the table must
+// be given a field and read below.
+static_assert (kNumParameters == 13, "TapeEngine::Settings reads all thirteen parameters");
 } // namespace
 
 Spoolwane::Spoolwane()
@@ -25,18 +45,18 @@ Spoolwane::Spoolwane()
                              createFactoryPresets(), 0.0)
 {
     // The motor switch is a transport control, not a sound setting: dice must never stop the tape.
-    addRandomizeExclusions ({ "running" });
+    addRandomizeExclusions ({ param_ids::running });
 
     for (size_t i = 0; i < values.size(); ++i)
     {
-        values[i] = getValuePointer (kValueIds[i]);
+        values[i] = getValuePointer (kParameterTable[i].id);
         jassert (values[i] != nullptr);
     }
 }
 
 TapeEngine::Settings Spoolwane::readSettings() const noexcept
 {
-    const auto get = [this] (ValueSlot slot) { return values[(size_t) slot]->load (std::memory_order_relaxed); };
+    const auto get = [this] (std::size_t slot) { return values[slot]->load (std::memory_order_relaxed); };
 
     TapeEngine::Settings s;
     s.wow = get (wow) * 0.01f;

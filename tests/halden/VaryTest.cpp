@@ -280,11 +280,10 @@ TEST (Vary, SeededSequenceIsTheXorshiftDraw)
     probe.setVaryAmount (0, 0.5f);
     probe.block (2048); // fade completes in one block
 
-    juce::uint32 s = 1;
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    EXPECT_EQ (probe.getVaryModulation (0), (float) (s >> 8) / 8388608.0f - 1.0f);
+    // Marsaglia's xorshift32 (13, 17, 5) turns seed 1 into 270369; the step
+    // takes its top 24 bits into [-1, 1).
+    constexpr juce::uint32 firstDraw = 270369u;
+    EXPECT_EQ (probe.getVaryModulation (0), (float) (firstDraw >> 8) / 8388608.0f - 1.0f);
 }
 
 TEST (Vary, EffectiveValuesFollowTheRulesOfEachKind)
