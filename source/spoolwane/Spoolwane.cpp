@@ -12,28 +12,15 @@ namespace spoolwane
 
 namespace
 {
-// The engine's settings name their fields; each is read from the slot its ID
-// has in the parameter table, and a name the table lacks fails to compile.
-template <std::size_t Index>
-constexpr std::size_t checkedSlot()
+// The engine's settings name their fields; each reads the slot its ID has in
+// the parameter table, found at compile time, so an ID the table lacks fails
+// to build rather than reading the wrong value.
+template <std::size_t Slot, typename Values>
+float readSlot (const Values& values) noexcept
 {
-    static_assert (Index < kNumParameters, "every setting reads a parameter of the table");
-    return Index;
+    static_assert (Slot < kNumParameters, "every setting reads a parameter of the table");
+    return values[Slot]->load (std::memory_order_relaxed);
 }
-
-constexpr std::size_t wow = checkedSlot<parameterIndex (param_ids::wow)>();
-constexpr std::size_t flutter = checkedSlot<parameterIndex (param_ids::flutter)>();
-constexpr std::size_t dropout = checkedSlot<parameterIndex (param_ids::dropout)>();
-constexpr std::size_t drive = checkedSlot<parameterIndex (param_ids::drive)>();
-constexpr std::size_t profile = checkedSlot<parameterIndex (param_ids::profile)>();
-constexpr std::size_t width = checkedSlot<parameterIndex (param_ids::width)>();
-constexpr std::size_t noise = checkedSlot<parameterIndex (param_ids::noise)>();
-constexpr std::size_t running = checkedSlot<parameterIndex (param_ids::running)>();
-constexpr std::size_t time = checkedSlot<parameterIndex (param_ids::time)>();
-constexpr std::size_t bias = checkedSlot<parameterIndex (param_ids::bias)>();
-constexpr std::size_t crush = checkedSlot<parameterIndex (param_ids::crush)>();
-constexpr std::size_t mix = checkedSlot<parameterIndex (param_ids::mix)>();
-constexpr std::size_t output = checkedSlot<parameterIndex (param_ids::output)>();
 
 // Settings holds one field per parameter; a parameter added to the table must
 // be given a field and read below.
@@ -56,23 +43,21 @@ Spoolwane::Spoolwane()
 
 TapeEngine::Settings Spoolwane::readSettings() const noexcept
 {
-    const auto get = [this] (std::size_t slot) { return values[slot]->load (std::memory_order_relaxed); };
-
     TapeEngine::Settings s;
-    s.wow = get (wow) * 0.01f;
-    s.flutter = get (flutter) * 0.01f;
-    s.dropout = get (dropout) * 0.01f;
-    s.drive = get (drive) * 0.01f;
-    s.bias = get (bias) * 0.01f;
-    s.crush = get (crush) * 0.01f;
-    s.width = get (width) * 0.01f;
-    s.noise = get (noise) * 0.01f;
-    s.mix = get (mix) * 0.01f;
-    const float outputDb = get (output);
+    s.wow = readSlot<parameterIndex (param_ids::wow)> (values) * 0.01f;
+    s.flutter = readSlot<parameterIndex (param_ids::flutter)> (values) * 0.01f;
+    s.dropout = readSlot<parameterIndex (param_ids::dropout)> (values) * 0.01f;
+    s.drive = readSlot<parameterIndex (param_ids::drive)> (values) * 0.01f;
+    s.bias = readSlot<parameterIndex (param_ids::bias)> (values) * 0.01f;
+    s.crush = readSlot<parameterIndex (param_ids::crush)> (values) * 0.01f;
+    s.width = readSlot<parameterIndex (param_ids::width)> (values) * 0.01f;
+    s.noise = readSlot<parameterIndex (param_ids::noise)> (values) * 0.01f;
+    s.mix = readSlot<parameterIndex (param_ids::mix)> (values) * 0.01f;
+    const float outputDb = readSlot<parameterIndex (param_ids::output)> (values);
     s.outputGain = outputDb > -100.0f ? std::pow (10.0f, 0.05f * outputDb) : 0.0f;
-    s.time = get (time);
-    s.profile = roundProfileIndex (get (profile));
-    s.running = get (running) > 0.5f;
+    s.time = readSlot<parameterIndex (param_ids::time)> (values);
+    s.profile = roundProfileIndex (readSlot<parameterIndex (param_ids::profile)> (values));
+    s.running = readSlot<parameterIndex (param_ids::running)> (values) > 0.5f;
     return s;
 }
 
