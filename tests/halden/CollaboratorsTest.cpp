@@ -1,5 +1,5 @@
 // The processor base's collaborators, each on its own: no product, and for
-// the state a bare processor that only hosts the parameters.
+// the state a processor that only hosts the parameters.
 
 #include "ProcessorTestSupport.h"
 #include "halden/ParameterBuilders.h"
@@ -11,6 +11,7 @@
 #include "halden/UndoHistory.h"
 #include "halden/VaryModulator.h"
 #include "halden/XorShift32.h"
+#include "support/NullProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -134,29 +135,7 @@ TEST (Randomizer, LeavesExcludedAndUnlistedControlsAlone)
 }
 
 //==============================================================================
-// A processor that only hosts parameters, so the state collaborators can be
-// built around it by hand.
-class BareProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
+// The state collaborators built around a processor that only hosts parameters.
 struct StateRig
 {
     StateRig()
@@ -177,7 +156,7 @@ struct StateRig
     void setLevel (float plainValue) { ranged[0]->setValueNotifyingHost (ranged[0]->convertTo0to1 (plainValue)); }
     float level() const { return plainOf (*ranged[0]); }
 
-    BareProcessor host;
+    test_support::NullProcessor host;
     juce::AudioProcessorValueTreeState apvts { host, nullptr, halden::state_ids::root, layout() };
     std::vector<juce::RangedAudioParameter*> ranged;
     halden::VaryModulator vary;
