@@ -1,16 +1,11 @@
 #include "BaseProcessor.h"
+
 #include "ProcessorConstants.h"
+#include "SafeXml.h"
 #include "halden/editor/GenericEditor.h"
 
 namespace halden
 {
-
-namespace
-{
-// Mixed into the counter's low bits so that a counter read soon after boot
-// (few bits set) still starts the Vary generator from a well-spread state.
-constexpr juce::uint32 kVarySeedMix = 0x5BD1E995u;
-} // namespace
 
 BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
                               const juce::String& descriptionText, juce::Colour accent,
@@ -21,31 +16,23 @@ BaseProcessor::BaseProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
       apvts (*this, nullptr, state_ids::root, std::move (layout)),
       description (descriptionText),
       accentColour (accent),
-      tailSeconds (tail)
+      tailSeconds (tail),
+      programs (std::move (presets)),
+      state (apvts, rangedParameters, vary,
+             { [this] (juce::ValueTree& extra) { saveExtraState (extra); },
+               [this] (const juce::ValueTree& extra) { loadExtraState (extra); } })
 {
-    seedVaryRandom (static_cast<juce::uint32> (juce::Time::getHighResolutionTicks()) ^ kVarySeedMix);
-
-    factoryPresets.push_back ({ "Init", {} });
-    for (auto& preset : presets)
-        factoryPresets.push_back (std::move (preset));
-
-    randomizeExclusions = { "output", "gain", "volume", "mix" };
-    apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
-
-    registerVaryParameters();
-
     for (auto* parameter : getParameters())
     {
-        std::atomic<float>* raw = nullptr;
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged != nullptr)
-            raw = apvts.getRawParameterValue (ranged->getParameterID());
-
-        rawValues.push_back (raw);
-        rangedParameters.push_back (raw != nullptr ? ranged : nullptr);
-        effectiveValues.push_back (std::make_unique<std::atomic<float>> (raw != nullptr ? raw->load() : 0.0f));
-        parameter->addListener (this);
+        const bool hasValue = ranged != nullptr && apvts.getRawParameterValue (ranged->getParameterID()) != nullptr;
+        rangedParameters.push_back (hasValue ? ranged : nullptr);
     }
+
+    vary.bind (rangedParameters, apvts);
+
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
 
     // The restore hands a weak reference to the message thread from whatever
     // thread the host uses; creating the shared master now keeps that
@@ -81,77 +68,12 @@ bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 const std::atomic<float>* BaseProcessor::getValuePointer (const char* id) const
 {
-    const auto& parameters = getParameters();
-    for (int i = 0; i < parameters.size(); ++i)
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
-        if (ranged == nullptr || ranged->getParameterID() != id)
-            continue;
-
-        const bool discrete = dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr
-                              || dynamic_cast<juce::AudioParameterChoice*> (ranged) != nullptr;
-        return discrete ? rawValues[(size_t) i] : effectiveValues[(size_t) i].get();
-    }
-    return nullptr;
+    return vary.getValuePointer (id);
 }
 
 void BaseProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    // May run on the audio thread under host automation: no casts, no locks.
-    if (parameterIndex < 0 || (size_t) parameterIndex >= effectiveValues.size())
-        return;
-
-    auto* ranged = rangedParameters[(size_t) parameterIndex];
-    if (ranged == nullptr)
-        return;
-
-    float value = ranged->convertFrom0to1 (newValue);
-    if (parameterIndex < kMaxVaryParameters)
-        value = modulate (parameterIndex, value, varyOffsets[(size_t) parameterIndex].load (std::memory_order_relaxed));
-
-    effectiveValues[(size_t) parameterIndex]->store (value, std::memory_order_relaxed);
-}
-
-void BaseProcessor::tellHost (bool programChanged)
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-    {
-        if (programChanged)
-            updateHostDisplay (ChangeDetails().withProgramChanged (true));
-        return;
-    }
-
-    if (programChanged)
-        hostProgramChangePending = true;
-
-    const auto ticket = hostNoticeTicket.fetch_add (1) + 1;
-    juce::MessageManager::callAsync ([weak = juce::WeakReference<BaseProcessor> (this), ticket] {
-        if (auto* processor = weak.get())
-            processor->finishHostNotice (ticket);
-    });
-}
-
-void BaseProcessor::finishHostNotice (juce::uint32 ticket)
-{
-    if (ticket != hostNoticeTicket.load())
-        return;
-
-    // Announcing a value again is harmless to everything that listens, and it
-    // is how the VST3 client learns it on this thread: straight into the
-    // controller and on to the host.
-    for (auto* ranged : rangedParameters)
-    {
-        if (ranged == nullptr)
-            continue;
-
-        ranged->beginChangeGesture();
-        ranged->setValueNotifyingHost (ranged->getValue());
-        ranged->endChangeGesture();
-    }
-
-    if (hostProgramChangePending.exchange (false))
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    vary.parameterChanged (parameterIndex, newValue);
 }
 
 void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -179,6 +101,257 @@ void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     runVaryStep (buffer.getNumSamples());
     processAudio (buffer, midi);
+}
+
+void BaseProcessor::runVaryStep (int numSamples) noexcept
+{
+    vary.step (numSamples, getSampleRate(), getPlayHead());
+}
+
+//==============================================================================
+// Programs.
+int BaseProcessor::getNumPrograms()
+{
+    return programs.size();
+}
+
+int BaseProcessor::getCurrentProgram()
+{
+    return programs.getCurrent();
+}
+
+const juce::String BaseProcessor::getProgramName (int index)
+{
+    return programs.getName (index);
+}
+
+void BaseProcessor::setCurrentProgram (int index)
+{
+    if (! programs.contains (index))
+        return;
+
+    performUndoable ([this, index] {
+        programs.setCurrent (index);
+        state.setCurrentPresetName (programs.getName (index));
+        programs.apply (index, rangedParameters);
+        programLoaded (index);
+        vary.restore ({});
+    });
+
+    hostNotifier.tellHost (true);
+}
+
+//==============================================================================
+// State.
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+    if (auto xml = state.makeStateTree (programs.getCurrent()).createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto reading = readStateBlock (data, sizeInBytes);
+    if (reading.refusal != StateRefusal::none)
+        return;
+
+    state.restore (reading.tree);
+    programs.setCurrent ((int) reading.tree.getProperty (state_ids::preset, 0));
+
+    // The history belongs to the message thread; the host may restore from any
+    // thread, and may delete the processor before the call runs.
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<BaseProcessor> (this)] {
+        if (auto* processor = weak.get())
+            processor->resetHistoryToCurrentState();
+    });
+}
+
+juce::ValueTree BaseProcessor::makeSnapshot() const
+{
+    return state.makeSnapshot();
+}
+
+void BaseProcessor::applySnapshot (const juce::ValueTree& tree)
+{
+    state.applySnapshot (tree);
+}
+
+bool BaseProcessor::snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    return StateStore::snapshotsMatch (a, b);
+}
+
+juce::String BaseProcessor::getCurrentPresetName() const
+{
+    return state.getCurrentPresetName();
+}
+
+//==============================================================================
+// User presets.
+juce::File BaseProcessor::getPresetFolder()
+{
+    return UserPresetStore::getFolder();
+}
+
+void BaseProcessor::setPresetFolderForTesting (const juce::File& folder)
+{
+    UserPresetStore::setFolderForTesting (folder);
+}
+
+std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
+{
+    return userPresets.list();
+}
+
+bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+{
+    if (! userPresets.save (name, category, state.makeSnapshot()))
+        return false;
+
+    state.setCurrentPresetName (name.trim());
+    sendChangeMessage();
+    return true;
+}
+
+bool BaseProcessor::loadUserPreset (const juce::File& file)
+{
+    const auto tree = userPresets.read (file);
+    if (! tree.isValid())
+        return false;
+
+    performUndoable ([this, &tree, &file] {
+        state.applySnapshot (tree);
+        state.setCurrentPresetName (file.getFileNameWithoutExtension());
+    });
+    return true;
+}
+
+//==============================================================================
+// Randomize and undo.
+float BaseProcessor::getRandomAmount() const
+{
+    return state.getRandomAmount();
+}
+
+void BaseProcessor::setRandomAmount (float amount)
+{
+    state.setRandomAmount (amount);
+}
+
+void BaseProcessor::addRandomizeExclusions (std::initializer_list<const char*> ids)
+{
+    randomizer.addExclusions (ids);
+}
+
+bool BaseProcessor::isRandomizable (const juce::String& parameterId) const
+{
+    return randomizer.isRandomizable (parameterId);
+}
+
+void BaseProcessor::randomize()
+{
+    const float amount = getRandomAmount();
+    performUndoable ([this, amount] { randomizer.randomize (rangedParameters, amount); });
+}
+
+void BaseProcessor::randomizeSection (const juce::StringArray& parameterIds)
+{
+    const float amount = getRandomAmount();
+    performUndoable ([this, amount, &parameterIds] { randomizer.randomize (rangedParameters, amount, &parameterIds); });
+}
+
+void BaseProcessor::pushHistory()
+{
+    history.push();
+}
+
+void BaseProcessor::performUndoable (std::function<void()> action)
+{
+    history.push();
+    if (action != nullptr)
+        action();
+    history.push();
+    hostNotifier.tellHost (false);
+    sendChangeMessage();
+}
+
+void BaseProcessor::undo()
+{
+    history.undo();
+    hostNotifier.tellHost (false);
+    sendChangeMessage();
+}
+
+void BaseProcessor::redo()
+{
+    history.redo();
+    hostNotifier.tellHost (false);
+    sendChangeMessage();
+}
+
+bool BaseProcessor::canUndo() const
+{
+    return history.canUndo();
+}
+
+bool BaseProcessor::canRedo() const
+{
+    return history.canRedo();
+}
+
+void BaseProcessor::resetHistoryToCurrentState()
+{
+    history.reset();
+    sendChangeMessage();
+}
+
+//==============================================================================
+// Vary.
+int BaseProcessor::findVaryIndex (const juce::String& parameterId) const
+{
+    return vary.findIndex (parameterId);
+}
+
+float BaseProcessor::getVaryAmount (int index) const
+{
+    return vary.getAmount (index);
+}
+
+void BaseProcessor::setVaryAmount (int index, float amount)
+{
+    vary.setAmount (index, amount);
+}
+
+float BaseProcessor::getVaryModulation (int index) const
+{
+    return vary.getModulation (index);
+}
+
+int BaseProcessor::getVaryRate() const
+{
+    return vary.getRate();
+}
+
+void BaseProcessor::setVaryRate (int index)
+{
+    vary.setRate (index);
+}
+
+const std::vector<RateDivision>& BaseProcessor::rateDivisions()
+{
+    static const std::vector<RateDivision> divisions = [] {
+        std::vector<RateDivision> list;
+        for (const auto& rate : kVaryRates)
+            list.push_back ({ rate.label, rate.beats });
+        return list;
+    }();
+    return divisions;
+}
+
+void BaseProcessor::seedVaryRandom (juce::uint32 seed) noexcept
+{
+    vary.seed (seed);
 }
 
 } // namespace halden

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "FactoryPreset.h"
+#include "HostNotifier.h"
+#include "ProgramList.h"
+#include "Randomizer.h"
+#include "StateStore.h"
+#include "UndoHistory.h"
 #include "UserPresetEntry.h"
+#include "UserPresetStore.h"
 #include "VaryBank.h"
-#include "VaryClock.h"
+#include "VaryModulator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,15 +17,17 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace halden
 {
 
 // The processor base shared by every product of the framework: parameters
-// from a table, the per-block processing frame, host questions, programs,
-// state, presets, randomize/undo and Vary.
+// from a table, the per-block processing frame and host questions. Programs,
+// state, user presets, randomize, undo and Vary each live in a collaborator
+// of their own (ProgramList, StateStore, UserPresetStore, Randomizer,
+// UndoHistory, VaryModulator, HostNotifier); the base owns them, forwards its
+// public operations to them and sequences multi-step actions as one undo step.
 class BaseProcessor : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster,
                       private juce::AudioProcessorParameter::Listener
@@ -162,69 +170,24 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
-    // Tells the host what a multi-parameter change did. On the message thread
-    // JUCE's VST3 client has already written every value to the edit
-    // controller, so the host is told at once. Off it (a host picking the
-    // program from its own thread) the client only queues the values for the
-    // host to collect after the next block, while a program-changed notice
-    // asks the host to re-read the controller as soon as the message thread
-    // runs; a host that re-reads first finds the old values and sends them
-    // back to the processor. So there the notice waits for the message
-    // thread, where every current value is handed to the controller first.
-    void tellHost (bool programChanged);
-    void finishHostNotice (juce::uint32 ticket);
-
-    juce::ValueTree copyStateTree() const;
-    void replaceExtraChild (juce::ValueTree& tree) const;
-    void setCurrentPresetName (const juce::String& name);
     void resetHistoryToCurrentState();
 
-    void registerVaryParameters();
-    void writeVaryTree (juce::ValueTree& tree) const;
-    void restoreVary (const juce::ValueTree& varyTree);
-    void recountActiveVary() noexcept;
-    float nextVaryRandom() noexcept;
-    float modulate (int index, float plainValue, float offset) const noexcept;
-
-    VaryBank vary;
-    std::array<std::atomic<float>, kMaxVaryParameters> varyOffsets {};
-    juce::uint32 varyRandomState = 0;
-
-    std::vector<std::atomic<float>*> rawValues;
-    std::vector<std::unique_ptr<std::atomic<float>>> effectiveValues;
-    // Parameter i as a ranged parameter (null otherwise), so the audio and host
-    // threads never need a cast.
-    std::vector<juce::RangedAudioParameter*> rangedParameters;
-    // Per index: the range Vary modulates through (null when not modulated).
-    std::vector<const juce::NormalisableRange<float>*> varyRanges;
-
-    VaryClock clock;
-    double lastHostSampleRate = 0.0;
-
     juce::AudioProcessorValueTreeState apvts;
-
     juce::String description;
     juce::Colour accentColour;
-    std::vector<FactoryPreset> factoryPresets;
-    std::atomic<int> currentProgram { 0 };
-    // The host may save or restore on its own thread while the message thread
-    // loads presets or edits the random amount. This guards the preset name and
-    // the value-tree state's root (which a restore swaps out) for the
-    // operations that touch them outside the value-tree state's own lock.
-    // Never taken on the audio thread.
-    juce::CriticalSection sharedStateLock;
-    juce::String currentPresetName { "Init" };
     double tailSeconds = 0.0;
-    std::set<juce::String> randomizeExclusions;
 
-    // The newest notice queued for the message thread; older ones step aside
-    // so that only the latest values are announced.
-    std::atomic<juce::uint32> hostNoticeTicket { 0 };
-    std::atomic<bool> hostProgramChangePending { false };
+    // Parameter i as a ranged parameter (null otherwise), so the audio and host
+    // threads never need a cast. Filled once in the constructor.
+    std::vector<juce::RangedAudioParameter*> rangedParameters;
 
-    std::vector<juce::ValueTree> history;
-    int historyIndex = -1;
-    juce::Random random;
+    VaryModulator vary;
+    ProgramList programs;
+    StateStore state;
+    UndoHistory history { state };
+    Randomizer randomizer;
+    UserPresetStore userPresets;
+    HostNotifier hostNotifier { *this, rangedParameters };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)

@@ -58,6 +58,7 @@ namespace
 {
 // JUCE's binary XML wrapper: magic, length, text, terminating zero.
 constexpr int kWrapperHeaderBytes = 8;
+constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!" as JUCE writes it
 
 // A saved state is a few kilobytes; anything this large is not one of ours
 // and is refused before any of it is decoded.
@@ -69,8 +70,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedStateBlock (const void* data, in
     if (data == nullptr || sizeInBytes <= kWrapperHeaderBytes || sizeInBytes > kMaxStateBytes)
         return nullptr;
 
-    constexpr juce::uint32 magic = 0x21324356; // "VC2!" as JUCE writes it
-    if (juce::ByteOrder::littleEndianInt (data) != magic)
+    if (juce::ByteOrder::littleEndianInt (data) != kStateMagic)
         return nullptr;
 
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
@@ -80,6 +80,39 @@ std::unique_ptr<juce::XmlElement> parseUntrustedStateBlock (const void* data, in
     const auto* text = static_cast<const char*> (data) + kWrapperHeaderBytes;
     return parseUntrustedXml (
         juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - kWrapperHeaderBytes, storedLength)));
+}
+
+StateBlockReading readStateBlock (const void* data, int sizeInBytes)
+{
+    StateBlockReading reading;
+    if (data == nullptr || sizeInBytes <= kWrapperHeaderBytes || juce::ByteOrder::littleEndianInt (data) != kStateMagic)
+    {
+        reading.refusal = StateRefusal::notWrapped;
+        return reading;
+    }
+
+    const auto xml = parseUntrustedStateBlock (data, sizeInBytes);
+    if (xml == nullptr)
+    {
+        reading.refusal = StateRefusal::unreadableXml;
+        return reading;
+    }
+
+    reading.rootTag = xml->getTagName();
+    if (! xml->hasTagName (state_ids::root.toString()))
+    {
+        reading.refusal = StateRefusal::wrongRoot;
+        return reading;
+    }
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        reading.refusal = StateRefusal::unreadableXml;
+    else if (! hasFiniteValues (tree))
+        reading.refusal = StateRefusal::nonFiniteValue;
+    else
+        reading.tree = std::move (tree);
+    return reading;
 }
 
 } // namespace halden

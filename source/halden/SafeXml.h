@@ -28,6 +28,28 @@ constexpr int kMaxXmlMarkup = 512;
 // both read host state through this one gate.
 std::unique_ptr<juce::XmlElement> parseUntrustedStateBlock (const void* data, int sizeInBytes);
 
+// Why a host state block was refused.
+enum class StateRefusal
+{
+    none,
+    notWrapped,     // too short, or not in JUCE's "VC2!" wrapper
+    unreadableXml,  // the wrapped text is not XML the guarded reader accepts
+    wrongRoot,      // XML, but not a "PARAMS" tree
+    nonFiniteValue, // a parameter value or the random amount is not a finite number
+};
+
+struct StateBlockReading
+{
+    juce::ValueTree tree;      // valid only when nothing was refused
+    StateRefusal refusal = StateRefusal::none;
+    juce::String rootTag;      // the root element's name once the XML parsed
+};
+
+// The one reader of host state blocks: the tree a block holds, or why it is
+// refused. The processor restores only what passes; the renderer reports the
+// reason.
+StateBlockReading readStateBlock (const void* data, int sizeInBytes);
+
 // True when every "value" of a child carrying an "id", and the root's
 // "randomAmount", read as finite numbers (or are absent). A NaN would pass
 // every range clamp and reach the audio code.

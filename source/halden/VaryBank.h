@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VaryRates.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -12,11 +14,6 @@ namespace halden
 // The per-parameter arrays are fixed so the audio thread never allocates;
 // a product must not declare more parameters than this.
 constexpr int kMaxVaryParameters = 256;
-
-// The rate divisions index; "1/1" is what a fresh processor and a program
-// load use.
-constexpr int kDefaultVaryRate = 13;
-constexpr int kNumVaryRates = 17;
 
 // One entry of the Vary rate menu: its label and its length in quarter notes.
 struct RateDivision

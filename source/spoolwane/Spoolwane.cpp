@@ -1,6 +1,7 @@
 #include "Spoolwane.h"
 
 #include "FactoryPresets.h"
+#include "ParameterTable.h"
 #include "Parameters.h"
 #include "engine/MachineProfiles.h"
 #include "spoolwane_ui/SpoolwaneEditor.h"
@@ -12,13 +13,19 @@ namespace spoolwane
 
 namespace
 {
-enum ValueSlot
+// The engine's settings name their fields; each reads the slot its ID has in
+// the parameter table, found at compile time, so an ID the table lacks fails
+// to build rather than reading the wrong value.
+template <std::size_t Slot, typename Values>
+float readSlot (const Values& values) noexcept
 {
-    wow, flutter, dropout, drive, profile, width, noise, running, time, bias, crush, mix, output
-};
+    static_assert (Slot < kNumParameters, "every setting reads a parameter of the table");
+    return values[Slot]->load (std::memory_order_relaxed);
+}
 
-constexpr const char* kValueIds[] = { "wow",  "flutter", "dropout", "drive", "profile", "width", "noise",
-                                      "running", "time", "bias", "crush", "mix", "output" };
+// Settings holds one field per parameter; a parameter added to the table must
+// be given a field and read below.
+static_assert (kNumParameters == 13, "TapeEngine::Settings reads all thirteen parameters");
 } // namespace
 
 Spoolwane::Spoolwane()
@@ -26,34 +33,32 @@ Spoolwane::Spoolwane()
                              createFactoryPresets(), 0.0)
 {
     // The motor switch is a transport control, not a sound setting: dice must never stop the tape.
-    addRandomizeExclusions ({ "running" });
+    addRandomizeExclusions ({ param_ids::running });
 
     for (size_t i = 0; i < values.size(); ++i)
     {
-        values[i] = getValuePointer (kValueIds[i]);
+        values[i] = getValuePointer (kParameterTable[i].id);
         jassert (values[i] != nullptr);
     }
 }
 
 TapeEngine::Settings Spoolwane::readSettings() const noexcept
 {
-    const auto get = [this] (ValueSlot slot) { return values[(size_t) slot]->load (std::memory_order_relaxed); };
-
     TapeEngine::Settings s;
-    s.wow = get (wow) * 0.01f;
-    s.flutter = get (flutter) * 0.01f;
-    s.dropout = get (dropout) * 0.01f;
-    s.drive = get (drive) * 0.01f;
-    s.bias = get (bias) * 0.01f;
-    s.crush = get (crush) * 0.01f;
-    s.width = get (width) * 0.01f;
-    s.noise = get (noise) * 0.01f;
-    s.mix = get (mix) * 0.01f;
-    const float outputDb = get (output);
+    s.wow = readSlot<parameterIndex (param_ids::wow)> (values) * 0.01f;
+    s.flutter = readSlot<parameterIndex (param_ids::flutter)> (values) * 0.01f;
+    s.dropout = readSlot<parameterIndex (param_ids::dropout)> (values) * 0.01f;
+    s.drive = readSlot<parameterIndex (param_ids::drive)> (values) * 0.01f;
+    s.bias = readSlot<parameterIndex (param_ids::bias)> (values) * 0.01f;
+    s.crush = readSlot<parameterIndex (param_ids::crush)> (values) * 0.01f;
+    s.width = readSlot<parameterIndex (param_ids::width)> (values) * 0.01f;
+    s.noise = readSlot<parameterIndex (param_ids::noise)> (values) * 0.01f;
+    s.mix = readSlot<parameterIndex (param_ids::mix)> (values) * 0.01f;
+    const float outputDb = readSlot<parameterIndex (param_ids::output)> (values);
     s.outputGain = outputDb > -100.0f ? std::pow (10.0f, 0.05f * outputDb) : 0.0f;
-    s.time = get (time);
-    s.profile = roundProfileIndex (get (profile));
-    s.running = get (running) > 0.5f;
+    s.time = readSlot<parameterIndex (param_ids::time)> (values);
+    s.profile = roundProfileIndex (readSlot<parameterIndex (param_ids::profile)> (values));
+    s.running = readSlot<parameterIndex (param_ids::running)> (values) > 0.5f;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../halden/BaseProcessor.h"
+#include "ParameterTable.h"
 #include "TapeTelemetry.h"
 #include "engine/TapeEngine.h"
 
@@ -34,9 +35,8 @@ private:
     TapeEngine engine;
     EngineTelemetry telemetry { engine };
 
-    // In the order "wow", "flutter", "dropout", "drive", "profile", "width",
-    // "noise", "running", "time", "bias", "crush", "mix", "output".
-    std::array<const std::atomic<float>*, 13> values {};
+    // In parameter-table order.
+    std::array<const std::atomic<float>*, kNumParameters> values {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Spoolwane)
 };

@@ -120,6 +120,19 @@ inline juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
     return block;
 }
 
+// `depth` levels of <n> elements nested inside one <outer> element.
+inline juce::String nestedUnder (const char* outer, int depth)
+{
+    juce::String text;
+    text << "<" << outer << ">";
+    for (int i = 0; i < depth; ++i)
+        text << "<n>";
+    for (int i = 0; i < depth; ++i)
+        text << "</n>";
+    text << "</" << outer << ">";
+    return text;
+}
+
 // Runs what was posted to the message thread (the deferred history reset).
 inline void pumpMessages()
 {

@@ -1,6 +1,5 @@
 #include "ProcessorTestSupport.h"
 #include "halden/SafeXml.h"
-#include "spoolwane/Spoolwane.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +7,6 @@ using namespace halden_test;
 
 namespace
 {
-
-juce::String nestedUnder (const char* outer, int depth)
-{
-    juce::String text;
-    text << "<" << outer << ">";
-    for (int i = 0; i < depth; ++i)
-        text << "<n>";
-    for (int i = 0; i < depth; ++i)
-        text << "</n>";
-    text << "</" << outer << ">";
-    return text;
-}
 
 struct XmlCase
 {
@@ -69,75 +56,6 @@ TEST (SafeXml, FiniteValueCheck)
     child.setProperty ("value", 3.0, nullptr);
     tree.setProperty ("randomAmount", "nan", nullptr);
     EXPECT_FALSE (halden::hasFiniteValues (tree));
-}
-
-// Hosts restore state on their own threads, whose stacks can be far smaller
-// than a main thread's; the deepest document the parser accepts must still
-// restore and save there.
-class SmallStackThread : public juce::Thread
-{
-public:
-    SmallStackThread (std::function<void()> workToRun)
-        : juce::Thread ("small stack", 256 * 1024), work (std::move (workToRun))
-    {
-    }
-    void run() override { work(); }
-
-private:
-    std::function<void()> work;
-};
-
-bool runOnSmallStack (std::function<void()> work)
-{
-    bool finished = false;
-    SmallStackThread thread ([&] {
-        work();
-        finished = true;
-    });
-    thread.startThread();
-    return thread.waitForThreadToExit (20000) && finished;
-}
-
-TEST (SafeXml, DeepestAcceptedStateRestoresOnASmallStack)
-{
-    spoolwane::Spoolwane processor;
-    const auto valid = saveState (processor);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (valid.getData(), (int) valid.getSize());
-    // Each level costs an opening and a closing tag; leave room for the state.
-    const auto deep = juce::parseXML (nestedUnder ("KEEP", (halden::kMaxXmlMarkup - 40) / 2));
-    ASSERT_NE (deep, nullptr);
-    xml->addChildElement (new juce::XmlElement (*deep));
-    xml->getChildByAttribute ("id", "wow")->setAttribute ("value", 64.0);
-    const auto block = wrapXml (*xml);
-
-    EXPECT_TRUE (runOnSmallStack ([&] {
-        restoreState (processor, block);
-        saveState (processor);
-    }));
-    EXPECT_FLOAT_EQ (plain (processor, "wow"), 64.0f);
-    EXPECT_TRUE (processor.getValueTreeState().state.getChildWithName ("KEEP").isValid());
-    pumpMessages(); // the history reset snapshots the deep tree here
-    EXPECT_FALSE (processor.canUndo());
-}
-
-TEST (SafeXml, UnclosedNestingUpToTheLimitIsRefusedOnASmallStack)
-{
-    spoolwane::Spoolwane processor;
-    juce::String text ("<PARAMS>");
-    for (int i = 1; i < halden::kMaxXmlMarkup; ++i)
-        text << "<n a=\"1\">";
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    out.flush();
-
-    setPlain (processor, "wow", 33.0f);
-    const auto before = observe (processor);
-    EXPECT_TRUE (runOnSmallStack ([&] { restoreState (processor, block); }));
-    EXPECT_EQ (observe (processor), before);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "halden/ParameterBuilders.h"
-#include "spoolwane/Spoolwane.h"
+#include "TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,64 +11,11 @@ using namespace halden_test;
 namespace
 {
 
-// A play head whose answers the test sets before each block.
-struct FakePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! present)
-            return {};
-        PositionInfo info;
-        if (bpm.has_value())
-            info.setBpm (*bpm);
-        info.setIsPlaying (playing);
-        if (ppq.has_value())
-            info.setPpqPosition (*ppq);
-        return info;
-    }
-
-    bool present = true;
-    std::optional<double> bpm;
-    bool playing = false;
-    std::optional<double> ppq;
-};
-
-// The framework without a product's audio: a float, an integer, a choice and
-// a switch, so each Vary rule can be seen in isolation and blocks are cheap.
-class VaryProbe : public halden::BaseProcessor
-{
-public:
-    VaryProbe() : halden::BaseProcessor (makeLayout(), "probe", juce::Colours::white, {}, 0.0) {}
-
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override { setRateAndBufferSizeDetails (sampleRate, samplesPerBlock); }
-    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-
-    // Runs one block of `samples` through the frame.
-    void block (int samples)
-    {
-        juce::AudioBuffer<float> buffer (2, samples);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        processBlock (buffer, midi);
-    }
-
-private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        halden::addFloat (layout, "level", "Level", 0.0f, 100.0f, 50.0f, "%", -1.0f);
-        layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "steps", 1 }, "Steps", 0, 10, 5));
-        halden::addChoice (layout, "mode", "Mode", { "A", "B", "C" }, 0);
-        halden::addBool (layout, "on", "On", true);
-        return layout;
-    }
-};
-
 constexpr double kRate = 48000.0;
 
 // Blocks at which a new random target was drawn: the published offset starts
 // moving after having been still.
-std::vector<int> targetOnsets (VaryProbe& probe, int index, int blocks, int blockSize,
+std::vector<int> targetOnsets (TestProcessor& probe, int index, int blocks, int blockSize,
                                const std::function<void (int)>& beforeBlock = {})
 {
     std::vector<int> onsets;
@@ -105,68 +51,6 @@ TEST (Vary, RateDivisionTable)
     }
 }
 
-TEST (Vary, OnlyContinuousAndIntegerParametersTakeAmounts)
-{
-    spoolwane::Spoolwane processor;
-    EXPECT_EQ (processor.findVaryIndex ("wow"), 0);
-    EXPECT_EQ (processor.findVaryIndex ("output"), 12);
-    EXPECT_EQ (processor.findVaryIndex ("profile"), -1);
-    EXPECT_EQ (processor.findVaryIndex ("running"), -1);
-    EXPECT_EQ (processor.findVaryIndex ("nothing"), -1);
-
-    for (int index : { 4, 7, 13, -1, 300 }) // profile, running, past the end
-    {
-        processor.setVaryAmount (index, 0.3f);
-        EXPECT_EQ (processor.getVaryAmount (index), 0.0f) << index;
-    }
-    EXPECT_FALSE (processor.makeSnapshot().getChildWithName ("VARY").hasProperty ("profile"));
-
-    processor.setVaryAmount (0, 0.9f);
-    EXPECT_EQ (processor.getVaryAmount (0), 0.5f);
-    processor.setVaryAmount (0, -1.0f);
-    EXPECT_EQ (processor.getVaryAmount (0), 0.0f);
-}
-
-TEST (Vary, WowAtAQuarterNoteOnAStoppedTransportStepsEvery24000Samples)
-{
-    spoolwane::Spoolwane processor;
-    processor.setRateAndBufferSizeDetails (kRate, 480);
-    processor.prepareToPlay (kRate, 480);
-    FakePlayHead head;
-    head.bpm = 120.0;
-    processor.setPlayHead (&head);
-    const int wow = processor.findVaryIndex ("wow");
-    processor.setVaryRate (10); // "1/4"
-    processor.setVaryAmount (wow, 0.5f);
-    const auto* effective = processor.getValuePointer ("wow");
-
-    std::vector<int> onsets;
-    float previous = 0.0f;
-    bool moving = false;
-    juce::AudioBuffer<float> buffer (2, 480);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < 260; ++b)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        const float offset = processor.getVaryModulation (wow);
-        const bool changed = offset != previous;
-        if (changed && ! moving)
-            onsets.push_back (b * 480);
-        moving = changed;
-        previous = offset;
-
-        const float value = effective->load();
-        EXPECT_GE (value, 0.0f);
-        EXPECT_LE (value, 100.0f);
-        EXPECT_LE (std::abs (value - 15.0f), 50.0f + 1e-3f);
-        EXPECT_GE (offset, -1.0f);
-        EXPECT_LT (offset, 1.0f);
-    }
-    processor.setPlayHead (nullptr);
-    EXPECT_EQ (onsets, (std::vector<int> { 0, 24000, 48000, 72000, 96000, 120000 }));
-}
-
 struct TempoCase
 {
     bool playHead;
@@ -180,7 +64,7 @@ class VaryTempo : public ::testing::TestWithParam<TempoCase>
 
 TEST_P (VaryTempo, HostTempoIsLimitedTo20Through999)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 64);
     FakePlayHead head;
     head.bpm = GetParam().hostBpm;
@@ -210,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P (Vary, VaryTempo,
 
 TEST (Vary, PlayingTransportPositionDecidesTheSteps)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     FakePlayHead head;
     head.bpm = 120.0;
@@ -240,7 +124,7 @@ TEST (Vary, PlayingTransportPositionDecidesTheSteps)
 
 TEST (Vary, PlayingWithoutPositionCountsAsBeatZero)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     FakePlayHead head;
     head.playing = true;
@@ -254,7 +138,7 @@ TEST (Vary, PlayingWithoutPositionCountsAsBeatZero)
 
 TEST (Vary, GlideTakes30Milliseconds)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 480);
     probe.seedVaryRandom (12345);
     probe.setVaryAmount (0, 0.5f);
@@ -274,22 +158,21 @@ TEST (Vary, GlideTakes30Milliseconds)
 
 TEST (Vary, SeededSequenceIsTheXorshiftDraw)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     probe.seedVaryRandom (1);
     probe.setVaryAmount (0, 0.5f);
     probe.block (2048); // fade completes in one block
 
-    juce::uint32 s = 1;
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    EXPECT_EQ (probe.getVaryModulation (0), (float) (s >> 8) / 8388608.0f - 1.0f);
+    // Marsaglia's xorshift32 (13, 17, 5) turns seed 1 into 270369; the step
+    // takes its top 24 bits into [-1, 1).
+    constexpr juce::uint32 firstDraw = 270369u;
+    EXPECT_EQ (probe.getVaryModulation (0), (float) (firstDraw >> 8) / 8388608.0f - 1.0f);
 }
 
 TEST (Vary, EffectiveValuesFollowTheRulesOfEachKind)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     probe.setVaryAmount (0, 0.5f);
     probe.setVaryAmount (1, 0.5f);
@@ -325,7 +208,7 @@ TEST (Vary, EffectiveValuesFollowTheRulesOfEachKind)
 
 TEST (Vary, KnobChangesBetweenBlocksKeepTheCurrentOffset)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     probe.setVaryAmount (0, 0.4f);
     probe.block (2048);
@@ -339,7 +222,7 @@ TEST (Vary, KnobChangesBetweenBlocksKeepTheCurrentOffset)
 
 TEST (Vary, WithoutAmountsEffectiveValuesArePlainAndOffsetsRest)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 2048);
     probe.setVaryAmount (0, 0.5f);
     probe.block (2048);
@@ -351,62 +234,9 @@ TEST (Vary, WithoutAmountsEffectiveValuesArePlainAndOffsetsRest)
     EXPECT_EQ (probe.getValuePointer ("level")->load(), 50.0f) << "the held offset is zero until the next block";
 }
 
-//==============================================================================
-struct VaryRestoreCase
-{
-    const char* label;
-    const char* rate;   // null: absent
-    const char* amount; // null: absent
-    int expectedRate;
-    float expectedAmount;
-};
-
-class VaryRestore : public ::testing::TestWithParam<VaryRestoreCase>
-{
-};
-
-TEST_P (VaryRestore, ClampsRateAndAmounts)
-{
-    spoolwane::Spoolwane processor;
-    processor.setVaryAmount (1, 0.1f);
-    auto block = saveState (processor);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    auto* vary = xml->getChildByName ("VARY");
-    vary->removeAllAttributes();
-    if (GetParam().rate != nullptr)
-        vary->setAttribute ("pq_rate", GetParam().rate);
-    if (GetParam().amount != nullptr)
-        vary->setAttribute ("wow", GetParam().amount);
-
-    restoreState (processor, wrapXml (*xml));
-    EXPECT_EQ (processor.getVaryRate(), GetParam().expectedRate);
-    EXPECT_FLOAT_EQ (processor.getVaryAmount (0), GetParam().expectedAmount);
-    EXPECT_EQ (processor.getVaryAmount (1), 0.0f) << "absent amounts clear";
-
-    // Snapshots and presets read the same tree.
-    processor.setVaryRate (5);
-    processor.applySnapshot ([&] {
-        auto snapshot = processor.makeSnapshot();
-        snapshot.removeChild (snapshot.getChildWithName ("VARY"), nullptr);
-        snapshot.appendChild (juce::ValueTree::fromXml (*vary), nullptr);
-        return snapshot;
-    }());
-    EXPECT_EQ (processor.getVaryRate(), GetParam().expectedRate);
-    EXPECT_FLOAT_EQ (processor.getVaryAmount (0), GetParam().expectedAmount);
-}
-
-INSTANTIATE_TEST_SUITE_P (Vary, VaryRestore,
-                          ::testing::Values (VaryRestoreCase { "rate40", "40", "0.2", 16, 0.2f },
-                                             VaryRestoreCase { "rateMinus3", "-3", "0.2", 0, 0.2f },
-                                             VaryRestoreCase { "amount09", "7", "0.9", 7, 0.5f },
-                                             VaryRestoreCase { "negativeAmount", "7", "-0.4", 7, 0.0f },
-                                             VaryRestoreCase { "nanAmount", "7", "nan", 7, 0.0f },
-                                             VaryRestoreCase { "absentRate", nullptr, "0.3", 13, 0.3f }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
-
 TEST (Vary, SampleRateChangeRestartsTheStep)
 {
-    VaryProbe probe;
+    TestProcessor probe;
     probe.prepareToPlay (kRate, 480);
     probe.setVaryRate (16); // eight bars: no second step in this test
     probe.setVaryAmount (0, 0.5f);

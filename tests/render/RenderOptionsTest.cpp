@@ -1,7 +1,9 @@
 #include "RenderOptions.h"
+#include "spoolwane/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +167,34 @@ TEST (RenderOptions, ArgvOverloadSkipsTheProgramName)
     ASSERT_TRUE (r.options) << r.error;
     EXPECT_EQ (r.options->inputPath, "in.wav");
     EXPECT_TRUE (r.options->floatOutput);
+}
+
+TEST (RenderUsage, ListsEveryParameterOfTheTableWithItsRange)
+{
+    const auto usage = spoolwane::render::renderUsage();
+    const auto start = usage.find ("Parameters:");
+    ASSERT_NE (start, std::string::npos);
+    const auto list = usage.substr (start, usage.find (".\n", start) - start);
+    // The help wraps lines; ranges are read with the breaks as spaces.
+    std::string flat = list;
+    for (auto& c : flat)
+        if (c == '\n')
+            c = ' ';
+
+    for (const auto& spec : spoolwane::kParameterTable)
+    {
+        SCOPED_TRACE (spec.id);
+        EXPECT_NE (flat.find (std::string (" ") + spec.id), std::string::npos);
+    }
+    EXPECT_NE (flat.find ("time (0.5 to 5 s)"), std::string::npos);
+    EXPECT_NE (flat.find ("output (-24 to 12 dB)"), std::string::npos);
+    EXPECT_NE (flat.find ("mix (0 to 100 %)"), std::string::npos);
+    EXPECT_NE (flat.find ("profile (0 to 7)"), std::string::npos);
+    for (std::size_t from = 0, to = 0; from < list.size(); from = to + 1)
+    {
+        to = std::min (list.find ('\n', from), list.size());
+        EXPECT_LE (to - from, 80u) << list.substr (from, to - from);
+    }
 }
 
 } // namespace

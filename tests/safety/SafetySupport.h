@@ -4,6 +4,7 @@
 // pump for the thread that plays JUCE's message thread, a deterministic test
 // signal and parameter helpers.
 
+#include <halden/XorShift32.h>
 #include <spoolwane/Spoolwane.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,27 +62,21 @@ public:
     }
 };
 
-// xorshift32; deterministic noise for test signals and random automation.
+// Deterministic noise for test signals and random automation.
 class TestRandom
 {
 public:
-    explicit TestRandom (std::uint32_t seed) : state (seed != 0 ? seed : 0x9E3779B9u) {}
+    explicit TestRandom (std::uint32_t seed) : generator (seed) {}
 
-    std::uint32_t next() noexcept
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
+    std::uint32_t next() noexcept { return generator.next(); }
 
     // Uniform in [0, 1).
-    float unit() noexcept { return static_cast<float> (next() >> 8) * (1.0f / 16777216.0f); }
+    float unit() noexcept { return generator.nextUnipolar(); }
     float bipolar() noexcept { return unit() * 2.0f - 1.0f; }
     int below (int n) noexcept { return static_cast<int> (next() % static_cast<std::uint32_t> (n)); }
 
 private:
-    std::uint32_t state;
+    halden::XorShift32 generator;
 };
 
 // A full-scale programme-like signal: two detuned sines plus noise, peak at

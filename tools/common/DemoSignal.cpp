@@ -1,5 +1,7 @@
 #include "DemoSignal.h"
 
+#include "halden/XorShift32.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,17 +44,11 @@ double padVoice (double phase)
     return std::sin (phase) + std::sin (3.0 * phase) / 9.0 + std::sin (5.0 * phase) / 25.0;
 }
 
-// xorshift32: a fixed seed keeps the hi-hat identical on every render.
+// A fixed seed keeps the hi-hat identical on every render.
 struct NoiseSource
 {
-    std::uint32_t state = 0x9E3779B9u;
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (state / 4294967295.0) * 2.0 - 1.0;
-    }
+    halden::XorShift32 generator { 0x9E3779B9u };
+    double next() { return (generator.next() / 4294967295.0) * 2.0 - 1.0; }
 };
 
 } // namespace

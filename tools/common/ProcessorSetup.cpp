@@ -1,6 +1,7 @@
 #include "ProcessorSetup.h"
 
 #include "halden/BaseProcessor.h"
+#include "halden/ProcessorConstants.h"
 #include "halden/SafeXml.h"
 
 #include <charconv>
@@ -11,12 +12,6 @@ namespace spoolwane::tools
 
 namespace
 {
-
-// The binary wrapper JUCE puts around a state's XML: a 4-byte magic, a
-// 4-byte length, the text and a terminating zero.
-constexpr char kStateMagic[4] = { 'V', 'C', '2', '!' };
-constexpr size_t kStateHeaderBytes = 8;
-constexpr const char* kStateRootTag = "PARAMS";
 
 juce::String joined (const juce::StringArray& items)
 {
@@ -166,21 +161,27 @@ std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block)
         return "state file not found: " + path;
     if (! file.loadFileAsData (block))
         return "cannot read state file: " + path;
-    if (block.getSize() <= kStateHeaderBytes || std::memcmp (block.getData(), kStateMagic, sizeof (kStateMagic)) != 0)
-        return "not a saved state (missing the VC2! header): " + path;
 
     // The file comes from outside, so it goes through the same guarded reader
     // the processor uses: JUCE's plain one can hang or exhaust the stack on
-    // crafted XML before the processor ever gets to refuse it.
-    const auto xml = halden::parseUntrustedStateBlock (block.getData(), (int) block.getSize());
-    if (xml == nullptr)
-        return "saved state is corrupt (its XML does not parse): " + path;
-    if (! xml->hasTagName (kStateRootTag))
-        return "saved state has the root <" + xml->getTagName().toStdString() + ">, not <" + kStateRootTag + ">: " + path;
-    // The processor ignores such a state as a whole; the render would
-    // otherwise go ahead silently with the settings it had before.
-    if (! halden::hasFiniteValues (juce::ValueTree::fromXml (*xml)))
-        return "saved state holds a value that is not a finite number: " + path;
+    // crafted XML before the processor ever gets to refuse it. The processor
+    // ignores a refused state as a whole; the render would otherwise go ahead
+    // silently with the settings it had before.
+    const auto reading = halden::readStateBlock (block.getData(), (int) block.getSize());
+    switch (reading.refusal)
+    {
+        case halden::StateRefusal::none:
+            break;
+        case halden::StateRefusal::notWrapped:
+            return "not a saved state (missing the VC2! header): " + path;
+        case halden::StateRefusal::unreadableXml:
+            return "saved state is corrupt (its XML does not parse): " + path;
+        case halden::StateRefusal::wrongRoot:
+            return "saved state has the root <" + reading.rootTag.toStdString() + ">, not <"
+                   + halden::state_ids::root.toString().toStdString() + ">: " + path;
+        case halden::StateRefusal::nonFiniteValue:
+            return "saved state holds a value that is not a finite number: " + path;
+    }
     return {};
 }
 

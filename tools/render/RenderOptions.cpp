@@ -1,6 +1,10 @@
 #include "RenderOptions.h"
 
+#include "spoolwane/ParameterTable.h"
+
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 namespace spoolwane::render
 {
@@ -221,6 +225,73 @@ ParseResult parseRenderOptions (int argc, const char* const* argv)
     return parseRenderOptions (args);
 }
 
+namespace
+{
+std::string formatNumber (float value)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%g", (double) value);
+    return text;
+}
+
+// One line per idea is too long for a terminal; this wraps at word breaks.
+std::string wrapped (const std::string& text, std::size_t columns)
+{
+    std::string out;
+    std::size_t lineStart = 0;
+    std::size_t lastBreak = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        out += text[i];
+        if (text[i] == ' ')
+            lastBreak = out.size() - 1;
+        if (out.size() - lineStart > columns && lastBreak != std::string::npos && lastBreak > lineStart)
+        {
+            out[lastBreak] = '\n';
+            lineStart = lastBreak + 1;
+            lastBreak = std::string::npos;
+        }
+    }
+    return out;
+}
+
+// The parameters and their ranges as the table gives them: IDs that share a
+// range are listed together, knobs first, then the choice, then the switch.
+std::string describeParameters()
+{
+    using spoolwane::ParameterKind;
+    std::string text = "Parameters:";
+    std::vector<bool> listed (spoolwane::kNumParameters, false);
+    bool first = true;
+    for (const auto kind : { ParameterKind::continuous, ParameterKind::choice, ParameterKind::toggle })
+    {
+        for (std::size_t i = 0; i < spoolwane::kNumParameters; ++i)
+        {
+            const auto& spec = spoolwane::kParameterTable[i];
+            if (listed[i] || spec.kind != kind)
+                continue;
+
+            text += first ? " " : ", ";
+            first = false;
+            for (std::size_t j = i; j < spoolwane::kNumParameters; ++j)
+            {
+                const auto& other = spoolwane::kParameterTable[j];
+                if (listed[j] || other.kind != kind || other.min != spec.min || other.max != spec.max
+                    || std::string (other.unit) != spec.unit)
+                    continue;
+                text += j == i ? "" : ", ";
+                text += other.id;
+                listed[j] = true;
+            }
+            if (kind != ParameterKind::toggle)
+                text += " (" + formatNumber (spec.min) + " to " + formatNumber (spec.max)
+                        + (*spec.unit != '\0' ? std::string (" ") + spec.unit : std::string()) + ")";
+        }
+    }
+    return wrapped (text + ".", 80) + "\n";
+}
+} // namespace
+
 std::string renderUsage()
 {
     return R"(Usage: spoolwane-render [options] INPUT OUTPUT
@@ -260,9 +331,7 @@ Options:
   --version          show the version
   -h, --help         show this help
 
-Parameters: wow, flutter, dropout, drive, width, noise, bias, crush, mix (0 to
-100 %), time (0.5 to 5 s), output (-24 to 12 dB), profile (0 to 7), running.
-Settings apply in this order: --state, then --preset, then each --set; each
+)" + describeParameters() + R"(Settings apply in this order: --state, then --preset, then each --set; each
 --at applies at its time (in command-line order for equal times).
 The output is written to a temporary file and renamed when complete; on any
 error or interruption nothing is written. An output that is a symbolic link

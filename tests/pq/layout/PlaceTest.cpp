@@ -2,6 +2,7 @@
 
 #include "pq/look/Colours.h"
 #include "pq/look/PropertyKeys.h"
+#include "support/NullProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -82,25 +83,7 @@ TEST (Place, SlidersInColouredColumnsGetTheColumnsArcColour)
 }
 
 /** The least a processor needs to give an editor to attach to. */
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "null"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using test_support::NullProcessor;
 
 struct NullEditor : juce::AudioProcessorEditor
 {

@@ -1,4 +1,4 @@
-#include "ProcessorTestSupport.h"
+#include "halden/ProcessorTestSupport.h"
 #include "spoolwane/Spoolwane.h"
 
 #include <gtest/gtest.h>

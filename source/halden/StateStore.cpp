@@ -1,6 +1,7 @@
-#include "BaseProcessor.h"
+#include "StateStore.h"
+
+#include "ParameterKind.h"
 #include "ProcessorConstants.h"
-#include "SafeXml.h"
 
 #include <cmath>
 #include <set>
@@ -10,12 +11,6 @@ namespace halden
 
 namespace
 {
-bool isDiscrete (const juce::RangedAudioParameter& parameter)
-{
-    return dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr
-           || dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr;
-}
-
 bool hasParamChild (const juce::ValueTree& tree, const juce::String& id)
 {
     for (const auto& child : tree)
@@ -25,57 +20,68 @@ bool hasParamChild (const juce::ValueTree& tree, const juce::String& id)
 }
 } // namespace
 
-juce::ValueTree BaseProcessor::copyStateTree() const
+StateStore::StateStore (juce::AudioProcessorValueTreeState& state, const std::vector<juce::RangedAudioParameter*>& ranged,
+                        VaryModulator& varyToSave, ExtraState extra)
+    : apvts (state), rangedParameters (ranged), vary (varyToSave), extraState (std::move (extra))
+{
+    apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
+}
+
+juce::ValueTree StateStore::copyStateTree() const
 {
     // Flushing the parameters into the tree does not change what the
     // processor means, only how up to date its tree is.
     return const_cast<juce::AudioProcessorValueTreeState&> (apvts).copyState();
 }
 
-void BaseProcessor::replaceExtraChild (juce::ValueTree& tree) const
+void StateStore::replaceExtraChild (juce::ValueTree& tree) const
 {
     tree.removeChild (tree.getChildWithName (state_ids::extra), nullptr);
     juce::ValueTree extra (state_ids::extra);
-    const_cast<BaseProcessor*> (this)->saveExtraState (extra);
+    if (extraState.save != nullptr)
+        extraState.save (extra);
     tree.appendChild (extra, nullptr);
 }
 
-juce::String BaseProcessor::getCurrentPresetName() const
+juce::String StateStore::getCurrentPresetName() const
 {
-    const juce::ScopedLock lock (sharedStateLock);
+    const juce::ScopedLock sl (lock);
     return currentPresetName;
 }
 
-void BaseProcessor::setCurrentPresetName (const juce::String& name)
+void StateStore::setCurrentPresetName (const juce::String& name)
 {
-    const juce::ScopedLock lock (sharedStateLock);
+    const juce::ScopedLock sl (lock);
     currentPresetName = name;
 }
 
-//==============================================================================
-void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+float StateStore::getRandomAmount() const
 {
-    auto state = copyStateTree();
-    state.setProperty (state_ids::preset, currentProgram.load(), nullptr);
-    state.setProperty (state_ids::presetName, getCurrentPresetName(), nullptr);
-    replaceExtraChild (state);
-    writeVaryTree (state);
-
-    destData.reset();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    const juce::ScopedLock sl (lock);
+    const double stored = apvts.state.getProperty (state_ids::randomAmount, (double) kDefaultRandomAmount);
+    return std::isfinite (stored) ? (float) juce::jlimit (0.0, 1.0, stored) : kDefaultRandomAmount;
 }
 
-void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+void StateStore::setRandomAmount (float amount)
 {
-    const auto xml = parseUntrustedStateBlock (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (state_ids::root.toString()))
-        return;
+    const float clamped = std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : kDefaultRandomAmount;
+    const juce::ScopedLock sl (lock);
+    apvts.state.setProperty (state_ids::randomAmount, (double) clamped, nullptr);
+}
 
-    const auto restored = juce::ValueTree::fromXml (*xml);
-    if (! restored.isValid() || ! hasFiniteValues (restored))
-        return;
+//==============================================================================
+juce::ValueTree StateStore::makeStateTree (int program) const
+{
+    auto state = copyStateTree();
+    state.setProperty (state_ids::preset, program, nullptr);
+    state.setProperty (state_ids::presetName, getCurrentPresetName(), nullptr);
+    replaceExtraChild (state);
+    vary.write (state);
+    return state;
+}
 
+void StateStore::restore (const juce::ValueTree& restored)
+{
     // The value-tree state adds children for parameters the block lacks, so
     // which ones were missing has to be known before it takes the tree.
     std::set<juce::RangedAudioParameter*> missing;
@@ -84,7 +90,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
             missing.insert (ranged);
 
     {
-        const juce::ScopedLock lock (sharedStateLock);
+        const juce::ScopedLock sl (lock);
         apvts.replaceState (restored);
         if (! apvts.state.hasProperty (state_ids::randomAmount))
             apvts.state.setProperty (state_ids::randomAmount, static_cast<double> (kDefaultRandomAmount), nullptr);
@@ -109,39 +115,26 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
             ranged->setValueNotifyingHost (restoredValue);
     }
 
-    currentProgram = (int) restored.getProperty (state_ids::preset, 0);
     setCurrentPresetName (restored.getProperty (state_ids::presetName, "Init").toString());
 
-    loadExtraState (restored.getChildWithName (state_ids::extra));
-    restoreVary (restored.getChildWithName (state_ids::vary));
-
-    // The history belongs to the message thread; the host may restore from any
-    // thread, and may delete the processor before the call runs.
-    juce::MessageManager::callAsync ([weak = juce::WeakReference<BaseProcessor> (this)] {
-        if (auto* processor = weak.get())
-            processor->resetHistoryToCurrentState();
-    });
+    if (extraState.load != nullptr)
+        extraState.load (restored.getChildWithName (state_ids::extra));
+    vary.restore (restored.getChildWithName (state_ids::vary));
 }
 
 //==============================================================================
-juce::ValueTree BaseProcessor::makeSnapshot() const
+juce::ValueTree StateStore::makeSnapshot() const
 {
     auto snapshot = copyStateTree();
     snapshot.removeProperty (state_ids::randomAmount, nullptr);
     snapshot.removeProperty (state_ids::presetName, nullptr);
     replaceExtraChild (snapshot);
-    writeVaryTree (snapshot);
+    vary.write (snapshot);
     return snapshot;
 }
 
-void BaseProcessor::applySnapshot (const juce::ValueTree& tree)
+void StateStore::applySnapshot (const juce::ValueTree& tree)
 {
-    const auto setWithGesture = [] (juce::RangedAudioParameter& parameter, float normalised) {
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (normalised);
-        parameter.endChangeGesture();
-    };
-
     for (auto* ranged : rangedParameters)
     {
         if (ranged == nullptr)
@@ -162,11 +155,12 @@ void BaseProcessor::applySnapshot (const juce::ValueTree& tree)
         }
     }
 
-    loadExtraState (tree.getChildWithName (state_ids::extra));
-    restoreVary (tree.getChildWithName (state_ids::vary));
+    if (extraState.load != nullptr)
+        extraState.load (tree.getChildWithName (state_ids::extra));
+    vary.restore (tree.getChildWithName (state_ids::vary));
 }
 
-bool BaseProcessor::snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b)
+bool StateStore::snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b)
 {
     const auto sameChild = [&] (const juce::Identifier& type) {
         const auto childA = a.getChildWithName (type);

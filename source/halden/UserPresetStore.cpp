@@ -1,4 +1,5 @@
-#include "BaseProcessor.h"
+#include "UserPresetStore.h"
+
 #include "SafeXml.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
 }
 } // namespace
 
-juce::File BaseProcessor::getPresetFolder()
+juce::File UserPresetStore::getFolder()
 {
     if (presetFolderOverride() != juce::File())
         return presetFolderOverride();
@@ -92,14 +93,14 @@ juce::File BaseProcessor::getPresetFolder()
         .getChildFile (kProductFolder);
 }
 
-void BaseProcessor::setPresetFolderForTesting (const juce::File& folder)
+void UserPresetStore::setFolderForTesting (const juce::File& folder)
 {
     presetFolderOverride() = folder;
 }
 
-std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
+std::vector<UserPresetEntry> UserPresetStore::list() const
 {
-    const auto root = getPresetFolder();
+    const auto root = getFolder();
     std::vector<UserPresetEntry> entries;
 
     // A link back up the tree must not make the scan endless.
@@ -125,7 +126,7 @@ std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
     return entries;
 }
 
-bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+bool UserPresetStore::save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const
 {
     const auto trimmedName = name.trim();
     // The extension follows the name, so even a name of dots stays a plain
@@ -134,7 +135,7 @@ bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     if (fileStem.trim().isEmpty())
         return false;
 
-    const auto root = getPresetFolder();
+    const auto root = getFolder();
     auto folder = root;
     const auto trimmedCategory = category.trim();
     if (trimmedCategory.isNotEmpty() && trimmedCategory != kRootCategory)
@@ -151,33 +152,23 @@ bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     if (! inside || folder.createDirectory().failed())
         return false;
 
-    const auto xml = makeSnapshot().createXml();
-    if (xml == nullptr || ! writeWholeFile (*xml, file))
-        return false;
-
-    setCurrentPresetName (trimmedName);
-    sendChangeMessage();
-    return true;
+    const auto xml = snapshot.createXml();
+    return xml != nullptr && writeWholeFile (*xml, file);
 }
 
-bool BaseProcessor::loadUserPreset (const juce::File& file)
+juce::ValueTree UserPresetStore::read (const juce::File& file) const
 {
     if (! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
-        return false;
+        return {};
 
     const auto xml = parseUntrustedXml (file.loadFileAsString());
     if (xml == nullptr)
-        return false;
+        return {};
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid() || ! hasFiniteValues (tree))
-        return false;
-
-    performUndoable ([this, &tree, &file] {
-        applySnapshot (tree);
-        setCurrentPresetName (file.getFileNameWithoutExtension());
-    });
-    return true;
+        return {};
+    return tree;
 }
 
 } // namespace halden

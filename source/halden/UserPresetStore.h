@@ -1,0 +1,42 @@
+#pragma once
+
+#include "UserPresetEntry.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+namespace halden
+{
+
+// The user's preset files: "*.pqpreset" below
+// <documents>/Pellam Quennet/Presets/Spoolwane, sub-folders being categories.
+// Knows the folder, the names and the file format; what a preset holds is the
+// state snapshot it is given or gives back.
+class UserPresetStore
+{
+public:
+    // The folder; it need not exist.
+    static juce::File getFolder();
+    // Points getFolder() somewhere else (a scratch folder in tests); an empty
+    // File restores the real location.
+    static void setFolderForTesting (const juce::File& folder);
+
+    // Every preset below the folder, sorted by category then name with digit
+    // runs compared as numbers.
+    std::vector<UserPresetEntry> list() const;
+
+    // Writes `snapshot` as <folder>[/<category>]/<name>.pqpreset. The category
+    // "User" or an empty one means the folder itself. Names are made into
+    // single, legal path components, so nothing is ever written outside the
+    // folder. The file is written through a temporary one beside it (not named
+    // like a preset), so a failed write leaves any earlier preset of that name
+    // whole. True when the preset is on disk.
+    bool save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const;
+
+    // The snapshot a preset file holds, or an invalid tree for a file that is
+    // missing, too large, not our XML or holds a value that is not a number.
+    juce::ValueTree read (const juce::File& file) const;
+};
+
+} // namespace halden
