@@ -1,0 +1,65 @@
+#pragma once
+
+// The tape's saturation: a biased tanh with first-order antiderivative
+// anti-aliasing, driven by the "drive" control and made asymmetric by "bias".
+// Drive and bias glide in the control pass, which also works out the make-up
+// gain and tanh of the bias (only while they move); the audio pass saturates.
+
+#include "FrameControls.h"
+#include "Memo.h"
+#include "TapeVoicing.h"
+
+#include <array>
+#include <cmath>
+
+namespace spoolwane
+{
+
+class Saturator
+{
+public:
+    static float driveGainFor (float setting) noexcept
+    {
+        return voicing::kDriveBaseGain * std::pow (10.0f, voicing::kDriveRangeDb * setting / 20.0f);
+    }
+    static float biasOffsetFor (float setting) noexcept { return voicing::kBiasRange * setting; }
+
+    // Drive and bias start at their targets; the signal memory starts from silence.
+    void prepare (float driveTarget, float biasTarget) noexcept
+    {
+        driveGain = driveTarget;
+        biasOffset = biasTarget;
+        previousDriven = {};
+        previousAntiderivativeValid = {};
+    }
+
+    // Control pass, once per frame: glides by `k` and writes the frame's values.
+    void advance (FrameControls& c, int i, float driveTarget, float biasTarget, float k) noexcept
+    {
+        driveGain += (driveTarget - driveGain) * k;
+        biasOffset += (biasTarget - biasOffset) * k;
+        // The make-up keeps the level roughly constant across drive.
+        c.driveGain[i] = driveGain;
+        c.makeup[i] = makeupForDrive.get (driveGain, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
+        c.bias[i] = biasOffset;
+        c.tanhBias[i] = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
+    }
+
+    // Audio pass over one chunk, per channel: `driven` in, `saturated` out.
+    void process (const FrameControls& c, const double driven[2][kChunkFrames], double saturated[2][kChunkFrames],
+                  int frames) noexcept;
+
+private:
+    float driveGain = 1.0f;
+    float biasOffset = 0.0f;
+    Memo<float> makeupForDrive;
+    Memo<double> tanhOfBias;
+
+    std::array<double, 2> previousDriven {};
+    // The antiderivative at the previous input, reused while the bias holds.
+    std::array<double, 2> previousAntiderivative {};
+    std::array<bool, 2> previousAntiderivativeValid {};
+    double antiderivativeBias = 0.0;
+};
+
+} // namespace spoolwane
