@@ -50,6 +50,40 @@ void MachineEq::request (std::int32_t profile) noexcept
     crossfadePosition = 0.0f;
 }
 
+namespace
+{
+// One slot's cascade over a chunk as a wavefront: at step t, section j works on
+// frame t - j. The sections of one step are then independent of each other, so
+// their recursions overlap instead of each frame waiting for the whole cascade.
+// Every section still sees exactly its inputs in frame order.
+template <int Sections>
+void runCascade (const StereoBiquadCoeffs* coeffs, StereoBiquadMemory* memoryIn, const bool* runs,
+                 StereoDouble (*stages)[kChunkFrames], int frames) noexcept
+{
+    StereoBiquadMemory memory[Sections > 0 ? Sections : 1];
+    for (int j = 0; j < Sections; ++j)
+        memory[j] = memoryIn[j];
+    for (int t = 0; t < frames + Sections - 1; ++t)
+    {
+        for (int j = 0; j < Sections; ++j)
+        {
+            const int i = t - j;
+            if (i < 0 || i >= frames || ! runs[i])
+                continue;
+            // Each section's input is rounded to float.
+            stages[j + 1][i] = roundToFloat (runStereoBiquad (coeffs[j], memory[j], stages[j][i]));
+        }
+    }
+    for (int j = 0; j < Sections; ++j)
+        memoryIn[j] = memory[j];
+}
+
+using CascadeRunner = void (*) (const StereoBiquadCoeffs*, StereoBiquadMemory*, const bool*,
+                                StereoDouble (*)[kChunkFrames], int) noexcept;
+constexpr CascadeRunner kCascadeRunners[] = { runCascade<0>, runCascade<1>, runCascade<2>, runCascade<3>,
+                                              runCascade<4>, runCascade<5>, runCascade<6> };
+} // namespace
+
 // A slot runs on the frames where it is active or fading in; while a
 // crossfade runs both do, on the same input.
 void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
@@ -76,17 +110,20 @@ void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int f
             coeffs[j].set (slot.set.sections[(std::size_t) j]);
             memory[j].load (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
         }
+
+        // stages[0] is the input, stages[j + 1] the output of section j.
+        StereoDouble stages[7][kChunkFrames];
+        for (int i = 0; i < frames; ++i)
+            stages[0][i] = makeStereo (v[0][i], v[1][i]);
+        kCascadeRunners[sections] (coeffs, memory, runs, stages, frames);
+
         const float gain = slot.set.gain;
         for (int i = 0; i < frames; ++i)
         {
             if (! runs[i])
                 continue;
-            // Each section's input is rounded to float.
-            StereoDouble x = makeStereo (v[0][i], v[1][i]);
-            for (int j = 0; j < sections; ++j)
-                x = roundToFloat (runStereoBiquad (coeffs[j], memory[j], x));
-            slotOut[slotIndex][0][i] = static_cast<float> (leftOf (x)) * gain;
-            slotOut[slotIndex][1][i] = static_cast<float> (rightOf (x)) * gain;
+            slotOut[slotIndex][0][i] = static_cast<float> (leftOf (stages[sections][i])) * gain;
+            slotOut[slotIndex][1][i] = static_cast<float> (rightOf (stages[sections][i])) * gain;
         }
         for (int j = 0; j < sections; ++j)
             memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);

@@ -30,8 +30,7 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
             skipNow.stop();
         const float motorFade = motorNow.fade();
 
-        wowFlutter.advance (modulation, i, randomNow, s.wow, s.flutter, sampleRate, b.wowScaleSamples,
-                            b.flutterScaleSamples);
+        wowFlutter.advance (modulation, i, randomNow, s.wow, s.flutter);
         c.readPoint[i] = headNow.position;
         c.oldReadPoint[i] = headNow.oldPosition;
         c.resyncAmount[i] = headNow.resyncAmount;
@@ -60,7 +59,8 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
     output = outputNow;
     random = randomNow;
 
-    lastModulation = WowFlutter::modulate (modulation, frames, b.modulationFloorSamples, c.readPoint, c.oldReadPoint);
+    lastModulation = wowFlutter.modulate (modulation, frames, sampleRate, b.wowScaleSamples, b.flutterScaleSamples,
+                                          b.modulationFloorSamples, c.readPoint, c.oldReadPoint);
 }
 
 } // namespace spoolwane

@@ -80,24 +80,27 @@ void ToneChain::emphasiseAndSaturate (const FrameControls& c, float v[2][kChunkF
     dcState = { stateL, stateR };
 }
 
+// Both channels in one loop: each one-pole's recursion is a long chain, and
+// the other channel's fills the wait.
 void ToneChain::dullAndDuck (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
+    float l0 = muffleState[0][0], l1 = muffleState[0][1];
+    float r0 = muffleState[1][0], r1 = muffleState[1][1];
+    const float kl0 = muffleCoefficient[0][0], kl1 = muffleCoefficient[0][1];
+    const float kr0 = muffleCoefficient[1][0], kr1 = muffleCoefficient[1][1];
+    for (int i = 0; i < frames; ++i)
     {
-        auto& lp = muffleState[(std::size_t) ch];
-        float lp0 = lp[0], lp1 = lp[1];
-        const float k0 = muffleCoefficient[(std::size_t) ch][0];
-        const float k1 = muffleCoefficient[(std::size_t) ch][1];
-        for (int i = 0; i < frames; ++i)
-        {
-            float w = v[ch][i];
-            lp0 += (w - lp0) * k0;
-            lp1 += (lp0 - lp1) * k1;
-            v[ch][i] = (w + c.dullAmount[ch][i] * (lp1 - w)) * c.duckGain[ch][i];
-        }
-        lp[0] = lp0;
-        lp[1] = lp1;
+        const float wl = v[0][i];
+        const float wr = v[1][i];
+        l0 += (wl - l0) * kl0;
+        r0 += (wr - r0) * kr0;
+        l1 += (l0 - l1) * kl1;
+        r1 += (r0 - r1) * kr1;
+        v[0][i] = (wl + c.dullAmount[0][i] * (l1 - wl)) * c.duckGain[0][i];
+        v[1][i] = (wr + c.dullAmount[1][i] * (r1 - wr)) * c.duckGain[1][i];
     }
+    muffleState[0] = { l0, l1 };
+    muffleState[1] = { r0, r1 };
 }
 
 } // namespace spoolwane

@@ -20,16 +20,15 @@ namespace spoolwane
 class WowFlutter
 {
 public:
-    // The parts of one chunk's modulation, gathered per frame and combined with
-    // the sines once the chunk's draws are done.
+    // What the per-frame step gathers for one chunk; the phases, depths in
+    // samples and sines follow once the chunk's draws are done.
     struct Parts
     {
-        float wowPhase[kChunkFrames];
-        float wowDrift[kChunkFrames]; // drift part of the wow signal
-        float wowAmount[kChunkFrames]; // depth^1.4 times the wow scale
-        float flutterPhase[kChunkFrames];
-        float flutterJitter[kChunkFrames];
-        float flutterAmount[kChunkFrames];
+        float wowDepth[kChunkFrames];
+        float flutterDepth[kChunkFrames];
+        float rateDrift[kChunkFrames];     // the flutter rate's wander
+        float wowDrift[kChunkFrames];      // drift part of the wow signal
+        float flutterJitter[kChunkFrames]; // jitter part of the flutter signal
     };
 
     // Depths start at their settings; the drifts' targets, stages and phases carry on.
@@ -49,56 +48,63 @@ public:
         depthCoefficient = onePoleCoefficientForTime (kDepthGlideSeconds, sampleRate);
     }
 
-    // Once per frame: glides the depths, moves the phases and draws the drifts
-    // (flutter rate, wow drift, flutter jitter, in that order).
-    void advance (Parts& p, int i, XorShiftRandom& random, float wowSetting, float flutterSetting, float sampleRate,
-                  float wowScaleSamples, float flutterScaleSamples) noexcept
+    // Once per frame: glides the depths and draws the drifts (flutter rate,
+    // wow drift, flutter jitter, in that order).
+    void advance (Parts& p, int i, XorShiftRandom& random, float wowSetting, float flutterSetting) noexcept
     {
         using namespace voicing;
         wowDepth += (wowSetting - wowDepth) * depthCoefficient;
         flutterDepth += (flutterSetting - flutterDepth) * depthCoefficient;
-
-        wowPhase += (kWowRatePerDepthHz * wowDepth + kWowRateHz) / sampleRate;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
-
-        const float rateDrift = flutterRateDrift.advance (random);
-        flutterPhase += (1.0f + rateDrift * kDriftGain * kFlutterRateWander) * kFlutterRateHz / sampleRate;
-        if (flutterPhase >= 1.0f)
-            flutterPhase -= 1.0f;
-
-        const float wowDriftValue = wowDrift.advance (random);
-        p.wowPhase[i] = wowPhase;
-        p.wowDrift[i] = wowDriftValue * kDriftGain * kWowDriftShare;
-        const float jitterValue = flutterJitter.advance (random);
-        p.flutterPhase[i] = flutterPhase;
-        p.flutterJitter[i] = jitterValue * kDriftGain * kFlutterJitterShare;
-
-        const float flutterPower = flutterDepthPower.get (flutterDepth, [] (float d) { return std::pow (d, kDepthCurve); });
-        const float wowPower = wowDepthPower.get (wowDepth, [] (float d) { return std::pow (d, kDepthCurve); });
-        p.flutterAmount[i] = flutterPower * flutterScaleSamples;
-        p.wowAmount[i] = wowPower * wowScaleSamples;
+        p.wowDepth[i] = wowDepth;
+        p.flutterDepth[i] = flutterDepth;
+        p.rateDrift[i] = flutterRateDrift.advance (random);
+        p.wowDrift[i] = wowDrift.advance (random) * kDriftGain * kWowDriftShare;
+        p.flutterJitter[i] = flutterJitter.advance (random) * kDriftGain * kFlutterJitterShare;
     }
 
     // Once per chunk: moves both read points by the modulation in samples
     // (positive reads older tape) and returns the last frame's modulation.
-    static float modulate (const Parts& p, int frames, float floorSamples, double* readPoint, double* oldReadPoint) noexcept
+    float modulate (const Parts& p, int frames, float sampleRate, float wowScaleSamples, float flutterScaleSamples,
+                    float floorSamples, double* readPoint, double* oldReadPoint) noexcept
     {
         using namespace voicing;
-        // Nothing else depends on the sines, so they run back to back.
+        // The phase steps first, as independent divisions the compiler can do
+        // several at a time; then the phases, which only add.
+        float wowStep[kChunkFrames];
+        float flutterStep[kChunkFrames];
+        for (int i = 0; i < frames; ++i)
+        {
+            // Wow rate rises with its depth; the flutter rate wanders around its own.
+            wowStep[i] = (kWowRatePerDepthHz * p.wowDepth[i] + kWowRateHz) / sampleRate;
+            flutterStep[i] = (1.0f + p.rateDrift[i] * kDriftGain * kFlutterRateWander) * kFlutterRateHz / sampleRate;
+        }
         float wowSine[kChunkFrames];
         float flutterSine[kChunkFrames];
         for (int i = 0; i < frames; ++i)
         {
-            wowSine[i] = std::sin (kTwoPiF * p.wowPhase[i]);
-            flutterSine[i] = std::sin (kTwoPiF * p.flutterPhase[i]);
+            wowPhase += wowStep[i];
+            if (wowPhase >= 1.0f)
+                wowPhase -= 1.0f;
+            flutterPhase += flutterStep[i];
+            if (flutterPhase >= 1.0f)
+                flutterPhase -= 1.0f;
+            wowSine[i] = kTwoPiF * wowPhase;
+            flutterSine[i] = kTwoPiF * flutterPhase;
+        }
+        // Nothing else depends on the sines, so they run back to back.
+        for (int i = 0; i < frames; ++i)
+        {
+            wowSine[i] = std::sin (wowSine[i]);
+            flutterSine[i] = std::sin (flutterSine[i]);
         }
         float modulation = 0.0f;
         for (int i = 0; i < frames; ++i)
         {
+            const float flutterPower = flutterDepthPower.get (p.flutterDepth[i], [] (float d) { return std::pow (d, kDepthCurve); });
+            const float wowPower = wowDepthPower.get (p.wowDepth[i], [] (float d) { return std::pow (d, kDepthCurve); });
             const float wowSignal = kWowSineShare * wowSine[i] + p.wowDrift[i];
             const float flutterSignal = kFlutterSineShare * flutterSine[i] + p.flutterJitter[i];
-            modulation = flutterSignal * p.flutterAmount[i] + p.wowAmount[i] * wowSignal;
+            modulation = flutterSignal * (flutterPower * flutterScaleSamples) + (wowPower * wowScaleSamples) * wowSignal;
             modulation = std::max (modulation, floorSamples);
             readPoint[i] -= static_cast<double> (modulation);
             oldReadPoint[i] -= static_cast<double> (modulation);
