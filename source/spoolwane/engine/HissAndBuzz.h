@@ -5,6 +5,7 @@
 // the control pass together with their random draws.
 
 #include "FrameControls.h"
+#include "Glide.h"
 #include "TapeVoicing.h"
 #include "XorShiftRandom.h"
 
@@ -49,15 +50,25 @@ struct HissAndBuzz
         buzzDecay = std::exp (-1.0f / (voicing::kBuzzDecaySeconds * sampleRate));
     }
 
-    // Once per frame: glides the levels by `k`, then writes the hiss and buzz
+    // Whether the levels sit still for the chunk (see Glide.h).
+    bool isSettledAt (const Targets& t, float k) const noexcept
+    {
+        return isSettled (noiseLevel, t.noise, k) && isSettled (hissLevel, t.hissLevel, k)
+            && isSettled (hissCoefficient, t.hissCoefficient, k) && isSettled (buzzLevel, t.buzzLevel, k);
+    }
+
+    // Once per frame: glides the levels by `k` (unless settled), then writes the hiss and buzz
     // to add to each channel, faded with the motor. Draws one value per channel.
     void advance (FrameControls& c, int i, const Targets& t, float k, XorShiftRandom& random, float sampleRate,
-                  float motorFade) noexcept
+                  float motorFade, bool settled) noexcept
     {
-        noiseLevel += (t.noise - noiseLevel) * k;
-        hissLevel += (t.hissLevel - hissLevel) * k;
-        hissCoefficient += (t.hissCoefficient - hissCoefficient) * k;
-        buzzLevel += (t.buzzLevel - buzzLevel) * k;
+        if (! settled)
+        {
+            noiseLevel += (t.noise - noiseLevel) * k;
+            hissLevel += (t.hissLevel - hissLevel) * k;
+            hissCoefficient += (t.hissCoefficient - hissCoefficient) * k;
+            buzzLevel += (t.buzzLevel - buzzLevel) * k;
+        }
 
         buzzPhase += voicing::kBuzzRateHz / sampleRate;
         if (buzzPhase >= 1.0f)

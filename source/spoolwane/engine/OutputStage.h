@@ -5,6 +5,7 @@
 // output gain, all three gliding.
 
 #include "FrameControls.h"
+#include "Glide.h"
 
 namespace spoolwane
 {
@@ -31,6 +32,26 @@ struct OutputStage
         c.width[i] = width;
         c.mix[i] = mix;
         c.outputGain[i] = outputGain;
+    }
+
+    // Control pass over a chunk: the same values, as constants while all three sit still.
+    void advanceChunk (FrameControls& c, int frames, float widthTarget, float mixTarget, float outputGainTarget, float k) noexcept
+    {
+        const bool settled = isSettled (width, widthTarget, k) && isSettled (mix, mixTarget, k)
+                          && isSettled (outputGain, outputGainTarget, k);
+        for (int i = 0; i < frames; ++i)
+        {
+            if (settled)
+            {
+                c.width[i] = width;
+                c.mix[i] = mix;
+                c.outputGain[i] = outputGain;
+            }
+            else
+            {
+                advance (c, i, widthTarget, mixTarget, outputGainTarget, k);
+            }
+        }
     }
 
     // Audio pass over a chunk: `wet` is the tape path, `dry` the delayed input.

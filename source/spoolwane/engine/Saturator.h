@@ -6,6 +6,7 @@
 // gain and tanh of the bias (only while they move); the audio pass saturates.
 
 #include "FrameControls.h"
+#include "Glide.h"
 #include "Memo.h"
 #include "TapeVoicing.h"
 
@@ -43,6 +44,25 @@ public:
         c.makeup[i] = makeupForDrive.get (driveGain, [] (float g) { return 1.0f / std::sqrt (g * std::tanh (g)); });
         c.bias[i] = biasOffset;
         c.tanhBias[i] = tanhOfBias.get (biasOffset, [] (float o) { return std::tanh (static_cast<double> (o)); });
+    }
+
+    // Control pass over a chunk: the same values, as constants while drive and bias sit still.
+    void advanceChunk (FrameControls& c, int frames, float driveTarget, float biasTarget, float k) noexcept
+    {
+        if (! isSettled (driveGain, driveTarget, k) || ! isSettled (biasOffset, biasTarget, k))
+        {
+            for (int i = 0; i < frames; ++i)
+                advance (c, i, driveTarget, biasTarget, k);
+            return;
+        }
+        advance (c, 0, driveTarget, biasTarget, k);
+        for (int i = 1; i < frames; ++i)
+        {
+            c.driveGain[i] = c.driveGain[0];
+            c.makeup[i] = c.makeup[0];
+            c.bias[i] = c.bias[0];
+            c.tanhBias[i] = c.tanhBias[0];
+        }
     }
 
     // Audio pass over one chunk, per channel: `driven` in, `saturated` out.

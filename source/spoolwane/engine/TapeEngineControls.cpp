@@ -5,49 +5,52 @@ namespace spoolwane
 
 //==============================================================================
 // Everything per frame that does not depend on the signal, for `frames`
-// frames, into `controls`. The order of the stages within a frame is the
-// order of their random draws, which is part of the sound.
+// frames, into `controls`. Stages that draw random numbers share one loop, in
+// the order of their draws within a frame (which is part of the sound); the
+// others run over the chunk on their own.
 void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, const BlockValues& b, int frames,
                               float& lastModulation, float& blockPeak) noexcept
 {
-    // Working copies: the loop calls into the maths library, around which
+    // Working copies: the loops call into the maths library, around which
     // members would otherwise have to be kept in memory.
     TapeMotor motorNow = motor;
     ReadHead headNow = readHead;
     TapeSkip skipNow = skip;
     Dropouts dropoutsNow = dropouts;
     HissAndBuzz hissNow = hiss;
-    Crusher crusherNow = crusher;
-    OutputStage outputNow = output;
     XorShiftRandom randomNow = random;
     const float k = controlCoefficient;
-    WowFlutter::Parts modulation;
 
+    // Motor and read head. Only a glide moves the speed, so a steady motor
+    // fades the same on every frame.
+    bool stopped[kChunkFrames];
+    const bool steady = ! motorNow.isGliding();
+    const float steadyFade = motorNow.fade();
     for (int i = 0; i < frames; ++i)
     {
         motorNow.advance();
-        if (headNow.advance (tape.nominalReadPosition (i), motorNow, tape.getLargestLagSamples()))
-            skipNow.stop();
-        const float motorFade = motorNow.fade();
-
-        wowFlutter.advance (modulation, i, randomNow, s.wow, s.flutter);
+        stopped[i] = headNow.advance (tape.nominalReadPosition (i), motorNow, tape.getLargestLagSamples());
         c.readPoint[i] = headNow.position;
         c.oldReadPoint[i] = headNow.oldPosition;
         c.resyncAmount[i] = headNow.resyncAmount;
-        c.motorFade[i] = motorFade;
+        c.motorFade[i] = steady ? steadyFade : motorNow.fade();
+    }
 
+    // The random stages.
+    WowFlutter::Parts modulation;
+    const bool hissSettled = hissNow.isSettledAt (b.hiss, k);
+    for (int i = 0; i < frames; ++i)
+    {
+        if (stopped[i])
+            skipNow.stop();
+        wowFlutter.advance (modulation, i, randomNow, s.wow, s.flutter);
         dropoutsNow.advance (randomNow, b.dropoutChance, b.dropoutAmount, motorNow.running, skipNow, sampleRate);
         blockPeak = std::max (blockPeak, dropoutsNow.depth);
+        dropoutsNow.writeAmounts (c, i);
         skipNow.advance();
         c.skipAmount[i] = skipNow.amount;
         c.skipOffset[i] = skipNow.offsetSamples;
-
-        tone.saturator.advance (c, i, b.driveTarget, b.biasTarget, k);
-        hissNow.advance (c, i, b.hiss, k, randomNow, sampleRate, motorFade);
-        dropoutsNow.writeAmounts (c, i);
-        c.crushTakesSample[i] = crusherNow.advanceClock (b.crush);
-        tone.machineEq.advance (c, i);
-        outputNow.advance (c, i, s.width, s.mix, s.outputGain, k);
+        hissNow.advance (c, i, b.hiss, k, randomNow, sampleRate, c.motorFade[i], hissSettled);
     }
 
     motor = motorNow;
@@ -55,9 +58,15 @@ void TapeEngine::runControls (FrameControls& __restrict__ c, const Settings& s, 
     skip = skipNow;
     dropouts = dropoutsNow;
     hiss = hissNow;
-    crusher = crusherNow;
-    output = outputNow;
     random = randomNow;
+
+    tone.saturator.advanceChunk (c, frames, b.driveTarget, b.biasTarget, k);
+    output.advanceChunk (c, frames, s.width, s.mix, s.outputGain, k);
+    for (int i = 0; i < frames; ++i)
+    {
+        c.crushTakesSample[i] = crusher.advanceClock (b.crush);
+        tone.machineEq.advance (c, i);
+    }
 
     lastModulation = wowFlutter.modulate (modulation, frames, sampleRate, b.wowScaleSamples, b.flutterScaleSamples,
                                           b.modulationFloorSamples, c.readPoint, c.oldReadPoint);
