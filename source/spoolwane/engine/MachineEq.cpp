@@ -88,6 +88,10 @@ constexpr CascadeRunner kCascadeRunners[] = { runCascade<0>, runCascade<1>, runC
 // crossfade runs both do, on the same input.
 void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
+    bool steady = true; // one slot for the whole chunk, no crossfade
+    for (int i = 0; i < frames; ++i)
+        steady = steady && ! c.crossfading[i] && c.activeSlot[i] == c.activeSlot[0];
+
     float slotOut[2][2][kChunkFrames];
     for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
     {
@@ -116,18 +120,23 @@ void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int f
         for (int i = 0; i < frames; ++i)
             stages[0][i] = makeStereo (v[0][i], v[1][i]);
         kCascadeRunners[sections] (coeffs, memory, runs, stages, frames);
+        for (int j = 0; j < sections; ++j)
+            memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
 
+        // The usual case: the active slot's output is the result.
         const float gain = slot.set.gain;
+        float* const outL = steady ? v[0] : slotOut[slotIndex][0];
+        float* const outR = steady ? v[1] : slotOut[slotIndex][1];
         for (int i = 0; i < frames; ++i)
         {
             if (! runs[i])
                 continue;
-            slotOut[slotIndex][0][i] = static_cast<float> (leftOf (stages[sections][i])) * gain;
-            slotOut[slotIndex][1][i] = static_cast<float> (rightOf (stages[sections][i])) * gain;
+            outL[i] = static_cast<float> (leftOf (stages[sections][i])) * gain;
+            outR[i] = static_cast<float> (rightOf (stages[sections][i])) * gain;
         }
-        for (int j = 0; j < sections; ++j)
-            memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
     }
+    if (steady)
+        return;
 
     for (int ch = 0; ch < 2; ++ch)
     {
