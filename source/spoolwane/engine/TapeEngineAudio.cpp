@@ -13,7 +13,10 @@ void TapeEngine::runAudio (const FrameControls& __restrict__ c, float* left, flo
     float v[2][kChunkFrames];
     float dry[2][kChunkFrames];
 
-    tape.recordAndPlay (c, io, v, dry, frames);
+    tone.beginChunk();
+    tape.recordAndPlay (c, io, dry, frames, [this, &c] (int i, float playedL, float playedR) {
+        tone.preEmphasise (c, i, playedL, playedR);
+    });
     tone.process (c, v, frames);
     for (int ch = 0; ch < 2; ++ch)
         crusher.process (c, b.crush, ch, v[ch], frames);

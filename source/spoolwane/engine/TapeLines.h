@@ -54,45 +54,57 @@ public:
     // Where the play head would be at nominal speed for frame i of the chunk.
     double nominalReadPosition (int i) const noexcept { return static_cast<double> (writeCount + i - headGap); }
 
-    // Records the chunk's input, plays the tape back into `played` (faded with
-    // the motor) and the delayed input into `dry`, then moves the write count on.
-    void recordAndPlay (const FrameControls& c, const float* const io[2], float played[2][kChunkFrames],
-                        float dry[2][kChunkFrames], int frames) noexcept
+    // Records the chunk's input, plays the tape back (faded with the motor) and
+    // the delayed input into `dry`, then moves the write count on. Each frame's
+    // played pair goes to `sink (i, left, right)`, so the next stage's recursion
+    // overlaps with the reads.
+    template <typename Sink>
+    void recordAndPlay (const FrameControls& c, const float* const io[2], float dry[2][kChunkFrames], int frames,
+                        Sink&& sink) noexcept
     {
-        for (int ch = 0; ch < 2; ++ch)
+        float* const lines[2] = { tapeLines[0].data(), tapeLines[1].data() };
+        float* const dryL = dryLines[0].data();
+        float* const dryR = dryLines[1].data();
+        std::uint32_t writeIndex = dryWriteIndex[0]; // both channels write in step
+        const std::uint32_t dryTap = (std::uint32_t) headGap + 1u;
+        for (int i = 0; i < frames; ++i)
         {
-            float* const line = tapeLines[(std::size_t) ch].data();
-            float* const dryLine = dryLines[(std::size_t) ch].data();
-            std::uint32_t writeIndex = dryWriteIndex[(std::size_t) ch];
-            for (int i = 0; i < frames; ++i)
-            {
-                const float x = sanitiseInput (io[ch][i]);
-                line[(writeCount + i) & tapeMask] = x;
-                dryLine[writeIndex] = x;
-                writeIndex = (writeIndex + 1) & dryMask;
-                dry[ch][i] = dryLine[(writeIndex - (std::uint32_t) headGap - 1u) & dryMask];
-
-                const float skip = c.skipAmount[i];
-                const double readPoint = c.readPoint[i];
-                float y = readTape (line, tapeMask, readPoint);
-                if (skip > 0.0f)
-                    y += (readTape (line, tapeMask, readPoint - static_cast<double> (c.skipOffset[i])) - y) * skip;
-                if (c.resyncAmount[i] > 0.0f)
-                {
-                    const double oldReadPoint = c.oldReadPoint[i];
-                    float z = readTape (line, tapeMask, oldReadPoint);
-                    if (skip > 0.0f)
-                        z += (readTape (line, tapeMask, oldReadPoint - static_cast<double> (c.skipOffset[i])) - z) * skip;
-                    y += (z - y) * c.resyncAmount[i];
-                }
-                played[ch][i] = y * c.motorFade[i];
-            }
-            dryWriteIndex[(std::size_t) ch] = writeIndex;
+            const std::int64_t at = (writeCount + i) & tapeMask;
+            const float xL = sanitiseInput (io[0][i]);
+            const float xR = sanitiseInput (io[1][i]);
+            lines[0][at] = xL;
+            lines[1][at] = xR;
+            dryL[writeIndex] = xL;
+            dryR[writeIndex] = xR;
+            writeIndex = (writeIndex + 1) & dryMask;
+            dry[0][i] = dryL[(writeIndex - dryTap) & dryMask];
+            dry[1][i] = dryR[(writeIndex - dryTap) & dryMask];
+            sink (i, play (c, lines[0], i) * c.motorFade[i], play (c, lines[1], i) * c.motorFade[i]);
         }
+        dryWriteIndex = { writeIndex, writeIndex };
         writeCount += frames;
     }
 
 private:
+    // The play head's sample for frame i, with the skip and re-sync taps.
+    float play (const FrameControls& c, const float* line, int i) const noexcept
+    {
+        const float skip = c.skipAmount[i];
+        const double readPoint = c.readPoint[i];
+        float y = readTape (line, tapeMask, readPoint);
+        if (skip > 0.0f)
+            y += (readTape (line, tapeMask, readPoint - static_cast<double> (c.skipOffset[i])) - y) * skip;
+        if (c.resyncAmount[i] > 0.0f)
+        {
+            const double oldReadPoint = c.oldReadPoint[i];
+            float z = readTape (line, tapeMask, oldReadPoint);
+            if (skip > 0.0f)
+                z += (readTape (line, tapeMask, oldReadPoint - static_cast<double> (c.skipOffset[i])) - z) * skip;
+            y += (z - y) * c.resyncAmount[i];
+        }
+        return y;
+    }
+
     std::array<std::vector<float>, 2> tapeLines;
     std::int64_t tapeMask = 0;
     std::int64_t writeCount = 0;

@@ -27,9 +27,16 @@ void ToneChain::prepare (double rate, float sampleRate, std::int32_t profile, fl
     muffleCoefficient = { { { muffleCoeff, muffleCoeff }, { muffleCoeff, muffleCoeff } } };
 }
 
+void ToneChain::beginChunk() noexcept
+{
+    preEmphasisCoeffs.set (preEmphasis);
+    preEmphasisState.load (preEmphasisMemory[0], preEmphasisMemory[1]);
+}
+
 void ToneChain::process (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
-    emphasiseAndSaturate (c, v, frames);
+    preEmphasisState.store (preEmphasisMemory[0], preEmphasisMemory[1]);
+    saturateAndDeEmphasise (c, v, frames);
     machineEq.process (c, v, frames);
     dullAndDuck (c, v, frames);
 }
@@ -37,23 +44,8 @@ void ToneChain::process (const FrameControls& c, float v[2][kChunkFrames], int f
 // Each stage runs over the whole chunk for both channels before the next: the
 // stages' own recursions are short, so consecutive frames (and the two
 // channels) overlap in the pipeline instead of waiting on one long chain.
-void ToneChain::emphasiseAndSaturate (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
+void ToneChain::saturateAndDeEmphasise (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
-    // Pre-emphasis and drive.
-    double driven[2][kChunkFrames];
-    {
-        const StereoBiquadCoeffs coeffs (preEmphasis);
-        StereoBiquadMemory memory;
-        memory.load (preEmphasisMemory[0], preEmphasisMemory[1]);
-        for (int i = 0; i < frames; ++i)
-        {
-            const StereoDouble y = runStereoBiquad (coeffs, memory, makeStereo (v[0][i], v[1][i]));
-            driven[0][i] = static_cast<float> (leftOf (y)) * c.driveGain[i];
-            driven[1][i] = static_cast<float> (rightOf (y)) * c.driveGain[i];
-        }
-        memory.store (preEmphasisMemory[0], preEmphasisMemory[1]);
-    }
-
     double saturated[2][kChunkFrames];
     saturator.process (c, driven, saturated, frames);
 

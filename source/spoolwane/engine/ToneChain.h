@@ -8,6 +8,7 @@
 #include "FrameControls.h"
 #include "MachineEq.h"
 #include "Saturator.h"
+#include "StereoBiquad.h"
 
 #include <array>
 
@@ -19,20 +20,33 @@ class ToneChain
 public:
     void prepare (double rate, float sampleRate, std::int32_t profile, float driveTarget, float biasTarget);
 
-    // Audio pass over one chunk, both channels in place.
+    // Audio pass over one chunk: pre-emphasis and drive frame by frame as the
+    // tape plays (into `driven`), then the rest of the chain over the chunk
+    // into `v`.
+    void preEmphasise (const FrameControls& c, int i, float left, float right) noexcept
+    {
+        const StereoDouble y = runStereoBiquad (preEmphasisCoeffs, preEmphasisState, makeStereo (left, right));
+        driven[0][i] = static_cast<float> (leftOf (y)) * c.driveGain[i];
+        driven[1][i] = static_cast<float> (rightOf (y)) * c.driveGain[i];
+    }
+    void beginChunk() noexcept;
     void process (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept;
 
     Saturator saturator;
     MachineEq machineEq;
 
 private:
-    void emphasiseAndSaturate (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept;
+    void saturateAndDeEmphasise (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept;
     void dullAndDuck (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept;
 
     BiquadCoeffs preEmphasis;
     BiquadCoeffs deEmphasis;
     std::array<BiquadMemory, 2> preEmphasisMemory {};
     std::array<BiquadMemory, 2> deEmphasisMemory {};
+    // The pre-emphasis while a chunk runs, and the chunk's driven signal.
+    StereoBiquadCoeffs preEmphasisCoeffs;
+    StereoBiquadMemory preEmphasisState;
+    double driven[2][kChunkFrames];
 
     // DC blocker.
     std::array<float, 2> dcState {};
