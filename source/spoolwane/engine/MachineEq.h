@@ -16,7 +16,7 @@ namespace spoolwane
 {
 
 // A designed machine EQ: the cascade and its make-up gain.
-struct MachineEqSet
+struct EqSet
 {
     std::int32_t sectionCount = 0;
     std::array<BiquadCoeffs, 6> sections {};
@@ -53,17 +53,17 @@ public:
 
     std::int32_t getCurrentProfile() const noexcept { return currentProfile; }
     bool isCrossfading() const noexcept { return crossfading; }
-    const MachineEqSet& getPreparedSet (std::int32_t profile) const noexcept { return preparedSets[(std::size_t) profile]; }
+    const EqSet& getPreparedSet (std::int32_t profile) const noexcept { return preparedSets[(std::size_t) profile]; }
     float getHissCoefficient (std::int32_t profile) const noexcept { return hissCoefficients[(std::size_t) profile]; }
 
 private:
     struct Slot
     {
-        MachineEqSet set;
+        EqSet set;
         std::array<std::array<BiquadMemory, 6>, 2> memory {}; // [channel][section]
     };
 
-    std::array<MachineEqSet, kNumMachineProfiles> preparedSets {};
+    std::array<EqSet, kNumMachineProfiles> preparedSets {};
     std::array<float, kNumMachineProfiles> hissCoefficients {};
     std::array<Slot, 2> slots {};
     std::int32_t activeSlot = 0;

@@ -51,7 +51,7 @@ public:
     };
 
     // A designed machine EQ: the cascade and its make-up gain.
-    using EqSet = MachineEqSet;
+    using EqSet = spoolwane::EqSet;
 
     TapeEngine() = default;
     TapeEngine (const TapeEngine&) = delete;
