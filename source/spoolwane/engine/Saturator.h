@@ -65,9 +65,31 @@ public:
         }
     }
 
-    // Audio pass over one chunk, per channel: `driven` in, `saturated` out.
-    void process (const FrameControls& c, const double driven[2][kChunkFrames], double saturated[2][kChunkFrames],
-                  int frames) noexcept;
+    // Audio pass over one chunk: beginChunk works out the antiderivatives of
+    // both channels' `driven` input, saturate() then gives frame i of a
+    // channel (frame by frame, so the next stage can run alongside), and
+    // endChunk carries the chunk's end over to the next.
+    void beginChunk (const FrameControls& c, const double driven[2][kChunkFrames], int frames) noexcept;
+
+    double saturate (const FrameControls& c, int ch, int i) const noexcept
+    {
+        const double* const x = input[ch];
+        const double bias = c.bias[i];
+        const double tanhBias = c.tanhBias[i];
+        const double previous = i > 0 ? x[i - 1] : previousDriven[(std::size_t) ch];
+        if (! divided[ch][i])
+            return std::tanh ((x[i] + previous) / 2.0 + bias) - tanhBias;
+        double fp;
+        if (i > 0 && needed[ch][i - 1] && bias == c.bias[i - 1])
+            fp = antiderivative[ch][i - 1];
+        else if (i == 0 && carriedValid[ch])
+            fp = previousAntiderivative[(std::size_t) ch];
+        else
+            fp = antiderivativeAt (previous, bias, tanhBias);
+        return (antiderivative[ch][i] - fp) / (x[i] - previous);
+    }
+
+    void endChunk (const FrameControls& c, int frames) noexcept;
 
 private:
     float driveGain = 1.0f;
@@ -80,6 +102,14 @@ private:
     std::array<double, 2> previousAntiderivative {};
     std::array<bool, 2> previousAntiderivativeValid {};
     double antiderivativeBias = 0.0;
+
+    // The chunk being processed.
+    static double antiderivativeAt (double x, double bias, double tanhBias) noexcept;
+    const double* input[2] {};
+    bool divided[2][kChunkFrames];
+    bool needed[2][kChunkFrames];
+    double antiderivative[2][kChunkFrames];
+    bool carriedValid[2] {};
 };
 
 } // namespace spoolwane

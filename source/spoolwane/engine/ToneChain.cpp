@@ -46,8 +46,7 @@ void ToneChain::process (const FrameControls& c, float v[2][kChunkFrames], int f
 // channels) overlap in the pipeline instead of waiting on one long chain.
 void ToneChain::saturateAndDeEmphasise (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
-    double saturated[2][kChunkFrames];
-    saturator.process (c, driven, saturated, frames);
+    saturator.beginChunk (c, driven, frames);
 
     // Make-up, de-emphasis, DC blocker (bias makes the saturator asymmetric),
     // then hiss and buzz.
@@ -58,8 +57,8 @@ void ToneChain::saturateAndDeEmphasise (const FrameControls& c, float v[2][kChun
     const float coefficientL = dcCoefficient[0], coefficientR = dcCoefficient[1];
     for (int i = 0; i < frames; ++i)
     {
-        const float inL = static_cast<float> (saturated[0][i]) * c.makeup[i];
-        const float inR = static_cast<float> (saturated[1][i]) * c.makeup[i];
+        const float inL = static_cast<float> (saturator.saturate (c, 0, i)) * c.makeup[i];
+        const float inR = static_cast<float> (saturator.saturate (c, 1, i)) * c.makeup[i];
         const StereoDouble y = runStereoBiquad (coeffs, memory, makeStereo (inL, inR));
         const auto wL = static_cast<float> (leftOf (y));
         const auto wR = static_cast<float> (rightOf (y));
@@ -70,6 +69,7 @@ void ToneChain::saturateAndDeEmphasise (const FrameControls& c, float v[2][kChun
     }
     memory.store (deEmphasisMemory[0], deEmphasisMemory[1]);
     dcState = { stateL, stateR };
+    saturator.endChunk (c, frames);
 }
 
 // Both channels in one loop: each one-pole's recursion is a long chain, and
