@@ -15,7 +15,9 @@ namespace
 
 using spoolwane::TapeEngine;
 
+// A typical host block; low-latency hosts use 64.
 constexpr int kBlockFrames = 512;
+constexpr int kSmallBlockFrames = 64;
 
 // The plug-in runs the engine with flush-to-zero and denormals-are-zero.
 struct ScopedFlushDenormals
@@ -40,7 +42,7 @@ enum class Situation
     motorGlide,
 };
 
-void runEngine (benchmark::State& state, Situation situation, double sampleRate)
+void runEngine (benchmark::State& state, Situation situation, double sampleRate, int blockFrames = kBlockFrames)
 {
     ScopedFlushDenormals ftz;
     auto engine = std::make_unique<TapeEngine>();
@@ -57,7 +59,7 @@ void runEngine (benchmark::State& state, Situation situation, double sampleRate)
         inputL[(std::size_t) i] = 0.5f * std::sin (0.031f * (float) i) + 0.1f * std::sin (0.77f * (float) i);
         inputR[(std::size_t) i] = 0.5f * std::sin (0.023f * (float) i) + 0.1f * std::sin (0.53f * (float) i);
     }
-    std::vector<float> left ((std::size_t) kBlockFrames), right ((std::size_t) kBlockFrames);
+    std::vector<float> left ((std::size_t) blockFrames), right ((std::size_t) blockFrames);
 
     long block = 0;
     long framesSinceToggle = 0;
@@ -65,9 +67,9 @@ void runEngine (benchmark::State& state, Situation situation, double sampleRate)
     {
         // Copying the input and choosing the block's settings is part of what a
         // host block costs anyway; it is tiny next to the engine.
-        const auto offset = (std::size_t) ((block % 400) * kBlockFrames);
-        std::copy_n (inputL.begin() + (long) offset, kBlockFrames, left.begin());
-        std::copy_n (inputR.begin() + (long) offset, kBlockFrames, right.begin());
+        const auto offset = (std::size_t) ((block % (inputFrames / blockFrames)) * blockFrames);
+        std::copy_n (inputL.begin() + (long) offset, blockFrames, left.begin());
+        std::copy_n (inputR.begin() + (long) offset, blockFrames, right.begin());
         if (situation == Situation::profileCrossfade)
         {
             // Ask for another machine every block: a new crossfade starts as
@@ -88,22 +90,24 @@ void runEngine (benchmark::State& state, Situation situation, double sampleRate)
                 settings.running = false;
                 framesSinceToggle = 0;
             }
-            framesSinceToggle += kBlockFrames;
+            framesSinceToggle += blockFrames;
         }
 
-        engine->process (left.data(), right.data(), kBlockFrames, settings);
+        engine->process (left.data(), right.data(), blockFrames, settings);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
         benchmark::ClobberMemory();
         ++block;
     }
 
-    const double frames = (double) state.iterations() * kBlockFrames;
+    const double frames = (double) state.iterations() * blockFrames;
     state.SetItemsProcessed ((std::int64_t) frames);
     state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void defaults48k (benchmark::State& s) { runEngine (s, Situation::defaults, 48000.0); }
+void defaults48kSmallBlocks (benchmark::State& s) { runEngine (s, Situation::defaults, 48000.0, kSmallBlockFrames); }
+void everythingAtFull48kSmallBlocks (benchmark::State& s) { runEngine (s, Situation::everythingAtFull, 48000.0, kSmallBlockFrames); }
 void defaults96k (benchmark::State& s) { runEngine (s, Situation::defaults, 96000.0); }
 void everythingAtFull48k (benchmark::State& s) { runEngine (s, Situation::everythingAtFull, 48000.0); }
 void profileCrossfade48k (benchmark::State& s) { runEngine (s, Situation::profileCrossfade, 48000.0); }
@@ -114,6 +118,8 @@ BENCHMARK (everythingAtFull48k)->MinTime (2.0);
 BENCHMARK (profileCrossfade48k)->MinTime (2.0);
 BENCHMARK (motorGlideWithResync48k)->MinTime (2.0);
 BENCHMARK (defaults96k)->MinTime (2.0);
+BENCHMARK (defaults48kSmallBlocks)->MinTime (2.0);
+BENCHMARK (everythingAtFull48kSmallBlocks)->MinTime (2.0);
 
 } // namespace
 
