@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "CommandLine.h"
 #include "spoolwane/ParameterTable.h"
 
 #include <cstddef>
@@ -29,102 +30,30 @@ bool parseBlockSize (const std::string& text, int& result)
     return true;
 }
 
-bool startsWith (const std::string& text, const char* prefix)
-{
-    return text.rfind (prefix, 0) == 0;
-}
-
-// Stores a once-only option; the second occurrence is an error rather than a
-// silent override, since a script that says --preset twice is probably wrong.
-bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error)
-{
-    if (! target.empty())
-    {
-        error = option + " given more than once";
-        return false;
-    }
-    if (value.empty())
-    {
-        error = option + " needs a non-empty value";
-        return false;
-    }
-    target = value;
-    return true;
-}
-
 } // namespace
 
 ParseResult parseRenderOptions (const std::vector<std::string>& args)
 {
     RenderOptions options;
-    std::vector<std::string> files;
     bool blockGiven = false;
-    bool optionsEnded = false;
 
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
+    tools::CommandLine line;
+    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--preset", "--state", "--save-state" }, line);
+        ! error.empty())
+        return fail (error);
     // Asking for help or the version is never an error, whatever else is on the line.
-    for (const auto& arg : args)
+    if (line.helpAsked || line.versionAsked)
     {
-        if (arg == "--")
-            break;
-        if (arg == "--help" || arg == "-h")
-        {
-            options.showHelp = true;
-            return { options, {} };
-        }
-        if (arg == "--version")
-        {
-            options.showVersion = true;
-            return { options, {} };
-        }
+        options.showHelp = line.helpAsked;
+        options.showVersion = ! line.helpAsked;
+        return { options, {} };
     }
+    const auto& files = line.files;
 
-    for (std::size_t i = 0; i < args.size(); ++i)
+    for (const auto& [name, value] : line.options)
     {
-        const std::string& arg = args[i];
-
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
-        {
-            // An empty word (a script's unset variable) names no file.
-            if (arg.empty())
-                return fail ("empty file name");
-            files.push_back (arg);
-            continue;
-        }
-        if (arg == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        // Split "--name=value"; otherwise the value, if the option takes one, is the next argument.
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = arg.find ('='); startsWith (arg, "--") && eq != std::string::npos)
-        {
-            name = arg.substr (0, eq);
-            inlineValue = arg.substr (eq + 1);
-        }
-
-        const auto takesValue = [] (const std::string& n) {
-            return n == "--set" || n == "--at" || n == "--block" || n == "--preset" || n == "--state" || n == "--save-state";
-        };
-
-        if (! takesValue (name) && inlineValue)
-            return fail (name + " takes no value");
-
-        std::string value;
-        if (takesValue (name))
-        {
-            if (inlineValue)
-                value = *inlineValue;
-            else if (i + 1 < args.size())
-                value = args[++i];
-            else
-                return fail (name + " needs a value");
-        }
-
         std::string error;
         if (name == "--demo")
             options.demo = true;
@@ -165,17 +94,17 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         }
         else if (name == "--preset")
         {
-            if (! setOnce (options.presetName, value, name, error))
+            if (! tools::setOnce (options.presetName, value, name, error))
                 return fail (error);
         }
         else if (name == "--state")
         {
-            if (! setOnce (options.statePath, value, name, error))
+            if (! tools::setOnce (options.statePath, value, name, error))
                 return fail (error);
         }
         else if (name == "--save-state")
         {
-            if (! setOnce (options.saveStatePath, value, name, error))
+            if (! tools::setOnce (options.saveStatePath, value, name, error))
                 return fail (error);
         }
         else

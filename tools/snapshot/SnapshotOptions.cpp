@@ -1,5 +1,7 @@
 #include "SnapshotOptions.h"
 
+#include "CommandLine.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -27,84 +29,30 @@ std::string secondsText (double seconds)
     return text + " s";
 }
 
-bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error)
-{
-    if (! target.empty())
-        error = option + " given more than once";
-    else if (value.empty())
-        error = option + " needs a non-empty value";
-    else
-        target = value;
-    return error.empty();
-}
-
 } // namespace
 
 ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
 {
     SnapshotOptions options;
-    std::vector<std::string> files;
-    bool optionsEnded = false, scaleGiven = false, secondsGiven = false;
+    bool scaleGiven = false, secondsGiven = false;
 
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
+    tools::CommandLine line;
+    if (auto error = tools::splitCommandLine (args, { "--set", "--preset", "--state", "--scale", "--seconds", "--stop-at" }, line);
+        ! error.empty())
+        return fail (error);
     // Asking for help or the version is never an error, whatever else is on the line.
-    for (const auto& arg : args)
+    if (line.helpAsked || line.versionAsked)
     {
-        if (arg == "--")
-            break;
-        if (arg == "--help" || arg == "-h")
-        {
-            options.showHelp = true;
-            return { options, {} };
-        }
-        if (arg == "--version")
-        {
-            options.showVersion = true;
-            return { options, {} };
-        }
+        options.showHelp = line.helpAsked;
+        options.showVersion = ! line.helpAsked;
+        return { options, {} };
     }
+    const auto& files = line.files;
 
-    for (std::size_t i = 0; i < args.size(); ++i)
+    for (const auto& [name, value] : line.options)
     {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-")
-        {
-            if (arg.empty())
-                return fail ("empty file name");
-            files.push_back (arg);
-            continue;
-        }
-        if (arg == "--")
-        {
-            optionsEnded = true;
-            continue;
-        }
-
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = arg.find ('='); arg.rfind ("--", 0) == 0 && eq != std::string::npos)
-        {
-            name = arg.substr (0, eq);
-            inlineValue = arg.substr (eq + 1);
-        }
-
-        const bool takesValue = name == "--set" || name == "--preset" || name == "--state" || name == "--scale"
-                                || name == "--seconds" || name == "--stop-at";
-        if (! takesValue && inlineValue)
-            return fail (name + " takes no value");
-
-        std::string value;
-        if (takesValue)
-        {
-            if (inlineValue)
-                value = *inlineValue;
-            else if (i + 1 < args.size())
-                value = args[++i];
-            else
-                return fail (name + " needs a value");
-        }
-
         std::string error;
         double number = 0.0;
         if (name == "--profiles")
@@ -118,12 +66,12 @@ ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
         }
         else if (name == "--preset")
         {
-            if (! setOnce (options.presetName, value, name, error))
+            if (! tools::setOnce (options.presetName, value, name, error))
                 return fail (error);
         }
         else if (name == "--state")
         {
-            if (! setOnce (options.statePath, value, name, error))
+            if (! tools::setOnce (options.statePath, value, name, error))
                 return fail (error);
         }
         else if (name == "--scale")
