@@ -71,4 +71,22 @@ bool setOnce (std::string& target, const std::string& value, const std::string& 
     return error.empty();
 }
 
+bool takeSoundOption (const CommandLineOption& option, std::vector<ParameterSetting>& settings, std::string& presetName,
+                      std::string& statePath, std::string& error)
+{
+    if (option.name == "--set")
+    {
+        ParameterSetting setting;
+        if (parseSettingText (option.value, setting))
+            settings.push_back (setting);
+        else
+            error = "--set expects ID=VALUE, got '" + option.value + "'";
+        return true;
+    }
+    if (option.name != "--preset" && option.name != "--state")
+        return false;
+    setOnce (option.name == "--preset" ? presetName : statePath, option.value, option.name, error);
+    return true;
+}
+
 } // namespace spoolwane::tools

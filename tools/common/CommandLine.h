@@ -5,6 +5,8 @@
 // "--" ends the options, every other word names a file, and --help / -h /
 // --version win over everything else on the line. Pure, no JUCE, no I/O.
 
+#include "SettingText.h"
+
 #include <string>
 #include <vector>
 
@@ -34,5 +36,11 @@ std::string splitCommandLine (const std::vector<std::string>& args, const std::v
 // Stores a once-only option; a second occurrence is an error rather than a
 // silent override, since a script that says --preset twice is probably wrong.
 bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error);
+
+// Takes --set, --preset and --state, the options that say how the processor
+// should sound, which both tools read alike. Returns false for any other
+// option; on true, `error` is empty or says why the option was refused.
+bool takeSoundOption (const CommandLineOption& option, std::vector<ParameterSetting>& settings, std::string& presetName,
+                      std::string& statePath, std::string& error);
 
 } // namespace spoolwane::tools

@@ -52,9 +52,16 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     }
     const auto& files = line.files;
 
-    for (const auto& [name, value] : line.options)
+    for (const auto& option : line.options)
     {
+        const auto& [name, value] = option;
         std::string error;
+        if (tools::takeSoundOption (option, options.settings, options.presetName, options.statePath, error))
+        {
+            if (! error.empty())
+                return fail (error);
+            continue;
+        }
         if (name == "--demo")
             options.demo = true;
         else if (name == "--float")
@@ -65,13 +72,6 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             options.allowTruncated = true;
         else if (name == "--list-presets")
             options.listPresets = true;
-        else if (name == "--set")
-        {
-            ParameterSetting setting;
-            if (! tools::parseSettingText (value, setting))
-                return fail ("--set expects ID=VALUE, got '" + value + "'");
-            options.settings.push_back (setting);
-        }
         else if (name == "--at")
         {
             TimedSetting timed;
@@ -91,16 +91,6 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
                 return fail ("bad block size '" + value + "' (expected a whole number from 1 to "
                              + std::to_string (kMaxBlockSize) + ")");
             blockGiven = true;
-        }
-        else if (name == "--preset")
-        {
-            if (! tools::setOnce (options.presetName, value, name, error))
-                return fail (error);
-        }
-        else if (name == "--state")
-        {
-            if (! tools::setOnce (options.statePath, value, name, error))
-                return fail (error);
         }
         else if (name == "--save-state")
         {

@@ -51,29 +51,19 @@ ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
     }
     const auto& files = line.files;
 
-    for (const auto& [name, value] : line.options)
+    for (const auto& option : line.options)
     {
+        const auto& [name, value] = option;
         std::string error;
+        if (tools::takeSoundOption (option, options.settings, options.presetName, options.statePath, error))
+        {
+            if (! error.empty())
+                return fail (error);
+            continue;
+        }
         double number = 0.0;
         if (name == "--profiles")
             options.profiles = true;
-        else if (name == "--set")
-        {
-            tools::ParameterSetting setting;
-            if (! tools::parseSettingText (value, setting))
-                return fail ("--set expects ID=VALUE, got '" + value + "'");
-            options.settings.push_back (setting);
-        }
-        else if (name == "--preset")
-        {
-            if (! tools::setOnce (options.presetName, value, name, error))
-                return fail (error);
-        }
-        else if (name == "--state")
-        {
-            if (! tools::setOnce (options.statePath, value, name, error))
-                return fail (error);
-        }
         else if (name == "--scale")
         {
             if (scaleGiven)
