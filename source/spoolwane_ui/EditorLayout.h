@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pq/layout/Spec.h"
+#include "pq/layout/Description.h"
 
 namespace spoolwane_ui
 {

@@ -75,8 +75,8 @@ TEST (Lv2Tools, Lv2infoShowsNameAuthorAndLatencyPort)
     EXPECT_NE (info.find ("Has latency:       yes"), std::string::npos) << info;
 }
 
-// lv2_validate checks the bundle's description against the installed LV2
-// specifications. What it may still report comes from JUCE's description of
+// lv2_validate checks the bundle's description against the LV2 vocabularies
+// installed on the machine. What it may still report comes from JUCE's description of
 // every plug-in, not from ours: property parameters carrying port properties
 // (hosts such as Ardour read them for switches and menus) and the UI's
 // extension list. Anything else is a fault in what we ship.

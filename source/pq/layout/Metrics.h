@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pq/layout/Spec.h"
+#include "pq/layout/Description.h"
 
 // The fixed natural lengths of a laid-out editor, shared by measuring and
 // laying out so that both always agree.

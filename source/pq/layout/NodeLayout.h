@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pq/layout/Result.h"
-#include "pq/layout/Spec.h"
+#include "pq/layout/Description.h"
 
 namespace pq::layout::detail
 {
