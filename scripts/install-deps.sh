@@ -23,7 +23,7 @@ packages=(
   # LV2: headers, the lilv host library and its command-line tools
   lv2-dev liblilv-dev lilv-utils sordi
   # editor tests run under a virtual display with the product's typefaces
-  xvfb fonts-sora fonts-jetbrains-mono
+  xvfb xauth fonts-sora fonts-jetbrains-mono
   # xwininfo, to find the standalone app's window in its test
   x11-utils
 )
