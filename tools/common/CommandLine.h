@@ -33,6 +33,17 @@ struct CommandLine
 std::string splitCommandLine (const std::vector<std::string>& args, const std::vector<std::string>& optionsWithValues,
                               CommandLine& result);
 
+// Asking for help or the version is never an error, whatever else is on the
+// line: true when `line` asks for either, with `options` saying which (help
+// wins). Any options record with showHelp and showVersion flags will do.
+template <typename Options>
+bool answerHelpOrVersion (const CommandLine& line, Options& options)
+{
+    options.showHelp = line.helpAsked;
+    options.showVersion = line.versionAsked && ! line.helpAsked;
+    return line.helpAsked || line.versionAsked;
+}
+
 // Stores a once-only option; a second occurrence is an error rather than a
 // silent override, since a script that says --preset twice is probably wrong.
 bool setOnce (std::string& target, const std::string& value, const std::string& option, std::string& error);

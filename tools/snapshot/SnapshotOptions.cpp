@@ -42,13 +42,8 @@ ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
     if (auto error = tools::splitCommandLine (args, { "--set", "--preset", "--state", "--scale", "--seconds", "--stop-at" }, line);
         ! error.empty())
         return fail (error);
-    // Asking for help or the version is never an error, whatever else is on the line.
-    if (line.helpAsked || line.versionAsked)
-    {
-        options.showHelp = line.helpAsked;
-        options.showVersion = ! line.helpAsked;
+    if (tools::answerHelpOrVersion (line, options))
         return { options, {} };
-    }
     const auto& files = line.files;
 
     for (const auto& option : line.options)
