@@ -2,6 +2,7 @@
 #include "spoolwane_ui/TapeTrace.h"
 
 #include "../halden/controls/ControlsTestSupport.h"
+#include "TapePlayer.h"
 #include "pq/look/Snapshot.h"
 #include "spoolwane/Spoolwane.h"
 
@@ -14,24 +15,16 @@ namespace
 class LiveDisplaysTest : public halden_test::WithSpoolwane
 {
 protected:
-    static constexpr double kSampleRate = 48000.0;
-    static constexpr int kBlock = 512;
-    static constexpr double kFrame = 1.0 / 60.0;
-
     spoolwane::Spoolwane& spoolwane = dynamic_cast<spoolwane::Spoolwane&> (processor);
     spoolwane_ui::TapeTrace trace { spoolwane.getTelemetry(), [] { return 0.0; } };
     spoolwane_ui::MotorGauge gauge { spoolwane.getTelemetry(), [] { return 0.0; } };
-    juce::AudioBuffer<float> buffer { 2, kBlock };
-    juce::MidiBuffer midi;
-    double audioSeconds = 0.0, displaySeconds = 0.0;
-    double phase = 0.0;
+    spoolwane_ui_test::TapePlayer player { spoolwane };
 
     void SetUp() override
     {
         set ("wow", 90.0f);
         set ("flutter", 70.0f);
         set ("dropout", 85.0f);
-        spoolwane.prepareToPlay (kSampleRate, kBlock);
     }
 
     void set (const char* id, float plainValue)
@@ -40,31 +33,7 @@ protected:
         p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
     }
 
-    /** Audio and display advance together, as in a host: blocks whenever the
-        audio has fallen behind the display clock, then one display frame. */
-    void play (double seconds, bool withAudio = true)
-    {
-        for (const auto end = displaySeconds + seconds; displaySeconds < end;)
-        {
-            displaySeconds += kFrame;
-            while (withAudio && audioSeconds < displaySeconds)
-            {
-                for (int i = 0; i < kBlock; ++i)
-                {
-                    const auto x = (float) (0.4 * std::sin (phase));
-                    phase += 2.0 * juce::MathConstants<double>::pi * 220.0 / kSampleRate;
-                    buffer.setSample (0, i, x);
-                    buffer.setSample (1, i, x);
-                }
-                spoolwane.processBlock (buffer, midi);
-                audioSeconds += kBlock / kSampleRate;
-            }
-            if (! withAudio)
-                audioSeconds = displaySeconds;
-            trace.animate (kFrame);
-            gauge.animate (kFrame);
-        }
-    }
+    void play (double seconds, bool withAudio = true) { player.play (seconds, { &trace, &gauge }, withAudio); }
 
     /** Renders both displays at scale 1 and 2; with SPOOLWANE_DISPLAY_PICTURES
         set to a folder (e.g. /tmp/spoolwane-displays) the pictures go there. */
