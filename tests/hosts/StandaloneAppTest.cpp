@@ -152,11 +152,21 @@ TEST_F (StandaloneApp, ShowsItsWindowAndQuitsCleanlyWhenClosed)
         << "no window titled " << kWindowTitle << output();
     ASSERT_FALSE (exited) << "the app ended by itself, status " << status << output();
 
-    // The tape editor fits inside, under the app's own options strip.
+    // The window appears before JUCE gives it the editor's size (128 x 128 for
+    // a moment, long enough to be seen on a busy machine), so the size is
+    // judged once it has grown or the deadline has passed. The tape editor fits
+    // inside, under the app's own options strip.
+    const auto editorFits = [] (const FoundWindow& found) { return found.width >= 592 && found.height >= 408; };
+    waitFor ([&] {
+        if (const auto again = findWindow (kWindowTitle); again.id == window.id)
+            window = again;
+        return hasExited() || editorFits (window);
+    }, 20000);
+    ASSERT_FALSE (hasExited()) << "status " << status << output();
     EXPECT_GE (window.width, 592);
     EXPECT_GE (window.height, 408);
 
-    // Give it a moment to lay out and paint before asking it to close.
+    // Give it a moment to paint before asking it to close.
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
     ASSERT_FALSE (hasExited()) << "status " << status << output();
     ASSERT_TRUE (test_support::requestClose (window.id));
