@@ -1,5 +1,6 @@
 #include "BaseProcessor.h"
 
+#include "HostThreadHop.h"
 #include "ProcessorConstants.h"
 #include "SafeXml.h"
 #include "halden/editor/GenericEditor.h"
@@ -130,15 +131,41 @@ void BaseProcessor::setCurrentProgram (int index)
     if (! programs.contains (index))
         return;
 
-    performUndoable ([this, index] {
-        programs.setCurrent (index);
-        state.setCurrentPresetName (programs.getName (index));
-        programs.apply (index, rangedParameters);
-        programLoaded (index);
-        vary.restore ({});
-    });
+    // An undo step where there is a history to keep (the message thread); the
+    // host gets the values as output changes, and the program-change
+    // parameter is the host's own, already set.
+    history.push();
+    runOffMessageThread ([this, index] { applyProgram (index, false); });
+    history.push();
+    sendChangeMessage();
+}
 
-    hostNotifier.tellHost (true);
+void BaseProcessor::loadProgramFromEditor (int index)
+{
+    if (! programs.contains (index))
+        return;
+
+    history.push();
+    applyProgram (index, true);
+    history.push();
+    tellHostOfUserChange (true);
+    sendChangeMessage();
+}
+
+void BaseProcessor::applyProgram (int index, bool asGestures)
+{
+    programs.setCurrent (index);
+    state.setCurrentPresetName (programs.getName (index));
+    programs.apply (index, rangedParameters, asGestures);
+    programLoaded (index);
+    vary.restore ({});
+}
+
+void BaseProcessor::tellHostOfUserChange (bool programChanged)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (programChanged && (messageManager == nullptr || messageManager->isThisTheMessageThread()))
+        updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 //==============================================================================
@@ -180,6 +207,16 @@ void BaseProcessor::applySnapshot (const juce::ValueTree& tree)
 bool BaseProcessor::snapshotsMatch (const juce::ValueTree& a, const juce::ValueTree& b)
 {
     return StateStore::snapshotsMatch (a, b);
+}
+
+float BaseProcessor::getEditorScale() const
+{
+    return state.getEditorScale();
+}
+
+void BaseProcessor::setEditorScale (float scale)
+{
+    state.setEditorScale (scale);
 }
 
 juce::String BaseProcessor::getCurrentPresetName() const
@@ -272,21 +309,18 @@ void BaseProcessor::performUndoable (std::function<void()> action)
     if (action != nullptr)
         action();
     history.push();
-    hostNotifier.tellHost (false);
     sendChangeMessage();
 }
 
 void BaseProcessor::undo()
 {
     history.undo();
-    hostNotifier.tellHost (false);
     sendChangeMessage();
 }
 
 void BaseProcessor::redo()
 {
     history.redo();
-    hostNotifier.tellHost (false);
     sendChangeMessage();
 }
 

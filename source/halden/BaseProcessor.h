@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FactoryPreset.h"
-#include "HostNotifier.h"
 #include "ProgramList.h"
 #include "Randomizer.h"
 #include "StateStore.h"
@@ -53,6 +52,10 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    // The host picks a program (its preset menu, a program change, a session
+    // restore), on whatever thread it uses. Not the user's edit: the values
+    // reach the host as the processor's own changes, never as gestures, and
+    // the host is not asked to re-read anything from inside its call.
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -83,6 +86,10 @@ public:
 
     //==============================================================================
     // Programs and user presets (message thread).
+
+    // The user picks a program in the plug-in's own editor: one undo step, and
+    // every value reaches the host as a gesture, as a knob turn would.
+    void loadProgramFromEditor (int index);
 
     // The name of the last loaded program or user preset, or the name a preset
     // was last saved under.
@@ -131,6 +138,11 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // The scale the editor was last shown at (kept in the host's state, not in
+    // snapshots or presets); 1 when none was kept.
+    float getEditorScale() const;
+    void setEditorScale (float scale);
+
     // The state tree without "randomAmount" and "presetName": parameters as
     // plain values, "EXTRA" and "VARY".
     juce::ValueTree makeSnapshot() const;
@@ -171,6 +183,10 @@ private:
     void parameterGestureChanged (int, bool) override {}
 
     void resetHistoryToCurrentState();
+    void applyProgram (int index, bool asGestures);
+    // Tells the host about a change the user made in the editor; nothing off
+    // the message thread, where the format client already carries the values.
+    void tellHostOfUserChange (bool programChanged);
 
     juce::AudioProcessorValueTreeState apvts;
     juce::String description;
@@ -187,7 +203,6 @@ private:
     UndoHistory history { state };
     Randomizer randomizer;
     UserPresetStore userPresets;
-    HostNotifier hostNotifier { *this, rangedParameters };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BaseProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)

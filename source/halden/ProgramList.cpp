@@ -17,7 +17,7 @@ juce::String ProgramList::getName (int index) const
     return contains (index) ? programs[(size_t) index].name : juce::String();
 }
 
-void ProgramList::apply (int index, const std::vector<juce::RangedAudioParameter*>& ranged) const
+void ProgramList::apply (int index, const std::vector<juce::RangedAudioParameter*>& ranged, bool asGestures) const
 {
     if (! contains (index))
         return;
@@ -38,7 +38,10 @@ void ProgramList::apply (int index, const std::vector<juce::RangedAudioParameter
             }
         }
 
-        setWithGesture (*parameter, normalised);
+        if (asGestures)
+            setWithGesture (*parameter, normalised);
+        else
+            parameter->setValueNotifyingHost (normalised);
     }
 }
 

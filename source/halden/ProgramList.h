@@ -24,10 +24,11 @@ public:
     int getCurrent() const noexcept { return current.load(); }
     void setCurrent (int index) noexcept { current = index; }
 
-    // Sets every parameter to program `index` (each as one gesture): the values
-    // it names, and the default for every other one so the program always
-    // sounds the same. Entry i of `ranged` is parameter i or null.
-    void apply (int index, const std::vector<juce::RangedAudioParameter*>& ranged) const;
+    // Sets every parameter to program `index`: the values it names, and the
+    // default for every other one so the program always sounds the same. Each
+    // change is one gesture when the user made it, a bare value when the host
+    // did. Entry i of `ranged` is parameter i or null.
+    void apply (int index, const std::vector<juce::RangedAudioParameter*>& ranged, bool asGestures) const;
 
 private:
     std::vector<FactoryPreset> programs;

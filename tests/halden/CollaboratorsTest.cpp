@@ -90,15 +90,46 @@ TEST (ProgramList, InitComesFirstAndProgramsResetWhatTheyDoNotName)
     owned[2]->setValueNotifyingHost (0.0f);
     owned[3]->setValueNotifyingHost (1.0f);
 
-    programs.apply (1, list);
+    programs.apply (1, list, true);
     EXPECT_FLOAT_EQ (plainOf (*owned[0]), 90.0f);
     EXPECT_FLOAT_EQ (plainOf (*owned[1]), 2.0f);
     EXPECT_EQ (owned[2]->getValue(), 1.0f) << "unnamed: back to its default";
     EXPECT_FLOAT_EQ (plainOf (*owned[3]), 0.0f) << "unnamed: back to its default";
 
-    programs.apply (0, list);
+    programs.apply (0, list, false);
     EXPECT_FLOAT_EQ (plainOf (*owned[0]), 50.0f);
     EXPECT_FLOAT_EQ (plainOf (*owned[1]), 0.0f);
+}
+
+// The user's program load is a gesture per control (hosts record it); the
+// host's own is bare values.
+TEST (ProgramList, GesturesOnlyWhenAsked)
+{
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+        int values = 0, gestures = 0;
+    };
+
+    const halden::ProgramList programs ({ { "Loud", { { "level", 90.0f } } } });
+    auto owned = makeParameters();
+    auto list = pointers (owned);
+    GestureCount count;
+    for (auto& parameter : owned)
+        parameter->addListener (&count);
+
+    for (const bool asGestures : { false, true })
+    {
+        SCOPED_TRACE (asGestures ? "as gestures" : "bare");
+        count.values = count.gestures = 0;
+        programs.apply (1, list, asGestures);
+        EXPECT_EQ (count.values, (int) owned.size());
+        EXPECT_EQ (count.gestures, asGestures ? (int) owned.size() : 0);
+    }
+
+    for (auto& parameter : owned)
+        parameter->removeListener (&count);
 }
 
 TEST (Randomizer, LeavesExcludedAndUnlistedControlsAlone)

@@ -126,7 +126,7 @@ void PresetBar::step (int delta)
 void PresetBar::load (const PresetEntry& entry)
 {
     if (entry.program >= 0)
-        processor.setCurrentProgram (entry.program);
+        processor.loadProgramFromEditor (entry.program);
     else
         processor.loadUserPreset (juce::File (entry.file));
 }

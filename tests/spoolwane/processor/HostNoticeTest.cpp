@@ -12,18 +12,23 @@ namespace
 {
 
 // What JUCE's VST3 client does with a processor's notices, reduced to what
-// decides whether the host ends up with the plug-in's values: a value
-// announced on the message thread is written to the edit controller at once;
-// one announced on any other thread waits for the next audio block (none runs
-// here); a program-changed notice makes the host re-read the controller, at
-// once on the message thread and through a posted message from elsewhere.
+// decides whether the host ends up with the plug-in's values and whether it
+// is called back where it must not be. A value set on the message thread is
+// written to the edit controller and sent to the host as an edit (with
+// beginEdit/endEdit around a gesture) at once; one set on any other thread
+// goes to the host with the next block's output parameter changes. A
+// program-changed notice makes the client ask the host to re-read the
+// controller: at once on the message thread, through a posted message (from
+// the client's own thread) elsewhere. `insideHostCall` marks the time a host
+// spends in its own call into the plug-in: anything it hears then is a
+// re-entrant call, which Ardour answers by waiting on itself.
 class ClientModel : public juce::AudioProcessorListener
 {
 public:
     explicit ClientModel (halden::BaseProcessor& p) : processor (p)
     {
         for (auto* parameter : processor.getParameters())
-            controller.push_back (parameter->getValue());
+            hostView.push_back (parameter->getValue());
         processor.addListener (this);
     }
 
@@ -32,7 +37,22 @@ public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         if (onMessageThread())
-            controller[(size_t) index] = value;
+        {
+            ++edits;
+            noteReentry();
+        }
+        // An edit reaches the host at once, an output change with the next
+        // block: either way the host ends up holding it.
+        hostView[(size_t) index] = value;
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        if (onMessageThread())
+        {
+            ++gestures;
+            noteReentry();
+        }
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
@@ -41,9 +61,14 @@ public:
             return;
 
         if (onMessageThread())
+        {
+            noteReentry();
             hostRereads();
+        }
         else
+        {
             juce::MessageManager::callAsync ([this] { hostRereads(); });
+        }
     }
 
     std::vector<float> processorValues() const
@@ -54,8 +79,12 @@ public:
         return values;
     }
 
-    std::vector<float> controller;
+    std::vector<float> hostView;
+    int edits = 0;
+    int gestures = 0;
     int rereads = 0;
+    int reentrantCalls = 0;
+    bool insideHostCall = false;
     // Values the host found different from the processor's when it re-read
     // them; it would have sent each one back.
     int staleAtReread = 0;
@@ -63,12 +92,18 @@ public:
 private:
     static bool onMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
 
+    void noteReentry()
+    {
+        if (insideHostCall)
+            ++reentrantCalls;
+    }
+
     void hostRereads()
     {
         ++rereads;
         const auto values = processorValues();
         for (size_t i = 0; i < values.size(); ++i)
-            if (std::abs (values[i] - controller[i]) > 1.0e-6f)
+            if (std::abs (values[i] - hostView[i]) > 1.0e-6f)
                 ++staleAtReread;
     }
 
@@ -77,12 +112,21 @@ private:
 
 using Action = std::function<void (spoolwane::Spoolwane&)>;
 
+// Who makes the change, and on which thread.
+enum class Caller
+{
+    user,                 // the plug-in's own editor or bars, on the message thread
+    hostOnItsGuiThread,   // a host call on the thread that is also the message thread
+                          // (Windows always; Linux while the editor is open)
+    hostOnAnotherThread,  // a host call on a thread of the host's own
+};
+
 struct NoticeCase
 {
     const char* name;
     Action prepare;
     Action action;
-    bool fromHostThread;
+    Caller caller;
     bool changesProgram;
 };
 
@@ -95,21 +139,24 @@ void randomizeFully (spoolwane::Spoolwane& p)
 }
 
 const NoticeCase kCases[] = {
-    { "ProgramFromTheEditor", noPreparation, [] (auto& p) { p.setCurrentProgram (6); }, false, true },
-    { "ProgramFromAHostThread", noPreparation, [] (auto& p) { p.setCurrentProgram (6); }, true, true },
-    { "InitFromAHostThreadAfterAnotherProgram", [] (auto& p) { p.setCurrentProgram (9); },
-      [] (auto& p) { p.setCurrentProgram (0); }, true, true },
-    { "RandomizeFromTheRandomBar", noPreparation, randomizeFully, false, false },
-    { "RandomizeFromAHostThread", noPreparation, randomizeFully, true, false },
-    { "UndoOfARandomize", randomizeFully, [] (auto& p) { p.undo(); }, false, false },
-    { "RedoOfARandomize", [] (auto& p) { randomizeFully (p); p.undo(); }, [] (auto& p) { p.redo(); }, false, false },
+    { "ProgramFromTheEditor", noPreparation, [] (auto& p) { p.loadProgramFromEditor (6); }, Caller::user, true },
+    { "ProgramFromTheHostOnItsGuiThread", noPreparation, [] (auto& p) { p.setCurrentProgram (6); },
+      Caller::hostOnItsGuiThread, true },
+    { "ProgramFromTheHostOnAnotherThread", noPreparation, [] (auto& p) { p.setCurrentProgram (6); },
+      Caller::hostOnAnotherThread, true },
+    { "InitFromTheHostAfterAnotherProgram", [] (auto& p) { p.setCurrentProgram (9); },
+      [] (auto& p) { p.setCurrentProgram (0); }, Caller::hostOnAnotherThread, true },
+    { "RandomizeFromTheRandomBar", noPreparation, randomizeFully, Caller::user, false },
+    { "RandomizeFromAHostThread", noPreparation, randomizeFully, Caller::hostOnAnotherThread, false },
+    { "UndoOfARandomize", randomizeFully, [] (auto& p) { p.undo(); }, Caller::user, false },
+    { "RedoOfARandomize", [] (auto& p) { randomizeFully (p); p.undo(); }, [] (auto& p) { p.redo(); }, Caller::user, false },
     { "UserPresetFromThePresetBar",
       [] (auto& p) {
           p.setCurrentProgram (9);
           p.saveUserPreset ("Chewed Copy", "Live");
           p.setCurrentProgram (6);
       },
-      [] (auto& p) { ASSERT_TRUE (p.loadUserPreset (p.listUserPresets().front().file)); }, false, false },
+      [] (auto& p) { ASSERT_TRUE (p.loadUserPreset (p.listUserPresets().front().file)); }, Caller::user, false },
 };
 
 void PrintTo (const NoticeCase& c, std::ostream* os)
@@ -139,7 +186,10 @@ protected:
 };
 
 // However a multi-parameter change was made, the host must end up with the
-// values the plug-in holds, and a program change must still be announced.
+// values the plug-in holds. The user's changes reach it as edits, a program
+// change of theirs with a re-read request; a change the host made itself
+// comes back neither as edits nor as a request, and nothing reaches the host
+// from inside its own call.
 TEST_P (HostNotice, HostEndsWithThePluginsValues)
 {
     const auto& c = GetParam();
@@ -147,32 +197,49 @@ TEST_P (HostNotice, HostEndsWithThePluginsValues)
     pumpMessages();
 
     ClientModel client (processor);
-    if (c.fromHostThread)
+    if (c.caller == Caller::hostOnAnotherThread)
     {
         std::thread host ([&] { c.action (processor); });
         host.join();
     }
     else
     {
+        client.insideHostCall = c.caller == Caller::hostOnItsGuiThread;
         c.action (processor);
-        // From the editor the host hears of it before control returns.
-        EXPECT_TRUE (sameValues (client.controller, client.processorValues()));
+        client.insideHostCall = false;
+    }
+
+    if (c.caller == Caller::user)
+    {
+        // The host hears of it before control returns to the editor.
+        EXPECT_TRUE (sameValues (client.hostView, client.processorValues()));
         EXPECT_EQ (client.rereads, c.changesProgram ? 1 : 0);
+        EXPECT_GT (client.edits, 0);
     }
 
     pumpMessages();
 
+    EXPECT_EQ (client.reentrantCalls, 0) << "the host was called back from inside its own call";
     EXPECT_EQ (client.staleAtReread, 0) << "the host re-read values the controller did not have yet";
-    EXPECT_EQ (client.rereads, c.changesProgram ? 1 : 0);
-    EXPECT_TRUE (sameValues (client.controller, client.processorValues()));
+    EXPECT_TRUE (sameValues (client.hostView, client.processorValues()));
+    if (c.caller == Caller::user)
+    {
+        EXPECT_EQ (client.rereads, c.changesProgram ? 1 : 0);
+    }
+    else
+    {
+        EXPECT_EQ (client.edits, 0) << "a host's own change came back to it as the user's edits";
+        EXPECT_EQ (client.gestures, 0) << "a host's own change came back to it as the user's touches";
+        EXPECT_EQ (client.rereads, 0) << "the host was asked to re-read a change it made itself";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, HostNotice, ::testing::ValuesIn (kCases),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-// A host that picks programs faster than the message thread runs gets one
-// announcement, of the values the plug-in holds after the last one.
-TEST (HostNoticeBurst, QuickHostProgramChangesAnnounceOnlyTheLast)
+// A host that picks programs in quick succession ends with the last one's
+// values, and hears of none of them as edits.
+TEST (HostNoticeBurst, QuickHostProgramChangesEndWithTheLast)
 {
     spoolwane::Spoolwane processor;
     ClientModel client (processor);
@@ -185,10 +252,25 @@ TEST (HostNoticeBurst, QuickHostProgramChangesAnnounceOnlyTheLast)
     pumpMessages();
 
     EXPECT_EQ (processor.getCurrentProgram(), 6);
-    EXPECT_EQ (client.rereads, 1);
-    EXPECT_EQ (client.staleAtReread, 0);
+    EXPECT_EQ (client.rereads, 0);
+    EXPECT_EQ (client.edits, 0);
     EXPECT_FLOAT_EQ (plain (processor, "wow"), 4.0f);
-    EXPECT_TRUE (sameValues (client.controller, client.processorValues()));
+    EXPECT_TRUE (sameValues (client.hostView, client.processorValues()));
+}
+
+// On the host's GUI thread (the message thread) the host's program change is
+// still one undo step, so the user can step back from a preset the host loaded.
+TEST (HostNoticeUndo, AProgramTheHostPicksOnItsGuiThreadCanBeUndone)
+{
+    spoolwane::Spoolwane processor;
+    pumpMessages();
+    const auto before = plain (processor, "wow");
+
+    processor.setCurrentProgram (9);
+    ASSERT_NE (plain (processor, "wow"), before);
+    ASSERT_TRUE (processor.canUndo());
+    processor.undo();
+    EXPECT_FLOAT_EQ (plain (processor, "wow"), before);
 }
 
 } // namespace

@@ -146,19 +146,23 @@ struct ProgramChangeListener : juce::AudioProcessorListener
     int programChanges = 0;
 };
 
-TEST (Programs, HostIsToldAboutEveryLoad)
+// Every program the user loads in the editor is announced, also the same one
+// twice; a program the host picked itself is not announced back to it.
+TEST (Programs, HostIsToldAboutEveryLoadFromTheEditorButNotOfItsOwn)
 {
     spoolwane::Spoolwane processor;
     ProgramChangeListener listener;
     processor.addListener (&listener);
 
-    processor.setCurrentProgram (3);
-    processor.setCurrentProgram (3);
-    processor.setCurrentProgram (11);
+    processor.loadProgramFromEditor (3);
+    processor.loadProgramFromEditor (3);
+    processor.loadProgramFromEditor (11);
+    processor.setCurrentProgram (5);
     pumpMessages();
 
     processor.removeListener (&listener);
     EXPECT_EQ (listener.programChanges, 2);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
 }
 
 } // namespace
