@@ -16,17 +16,28 @@ class Host::ComponentHandler : public Vst::IComponentHandler
 public:
     explicit ComponentHandler (Host& hostIn) : host (hostIn) {}
 
-    tresult PLUGIN_API beginEdit (ParamID) override { return kResultOk; }
-    tresult PLUGIN_API endEdit (ParamID) override { return kResultOk; }
+    tresult PLUGIN_API beginEdit (ParamID) override
+    {
+        host.countCallback (true, 0);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API endEdit (ParamID) override
+    {
+        host.countCallback (true, 0);
+        return kResultOk;
+    }
 
     tresult PLUGIN_API performEdit (ParamID id, ParamValue value) override
     {
+        host.countCallback (true, 0);
         host.post ({ Event::Kind::edit, id, value, 0 });
         return kResultOk;
     }
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
+        host.countCallback (false, flags);
         host.post ({ Event::Kind::restart, 0, 0.0, flags });
         return kResultOk;
     }
@@ -69,6 +80,7 @@ Host::Host() = default;
 bool Host::open (const std::string& bundlePath, double rate, int block, Readback readbackStyle, std::string& error)
 {
     readback = readbackStyle;
+    guiThread = std::this_thread::get_id();
     sampleRate = rate;
     blockSize = block;
 
@@ -152,6 +164,8 @@ bool Host::open (const std::string& bundlePath, double rate, int block, Readback
 
 void Host::close()
 {
+    closeEditor();
+
     if (audioThread.joinable())
     {
         stopAudio = true;
@@ -244,7 +258,29 @@ void Host::selectProgram (int program)
         view[programInfo->id] = value;
     }
     sendToProcessor (programInfo->id, value);
+    insideHostCall = true;
     controller->setParamNormalized (programInfo->id, value);
+    insideHostCall = false;
+}
+
+void Host::countCallback (bool isEdit, int32 restartFlags)
+{
+    const bool valueRestart = (restartFlags & Vst::kParamValuesChanged) != 0;
+    if (! isEdit && ! valueRestart)
+        return;
+
+    const std::lock_guard<std::mutex> lock (countLock);
+    ++(isEdit ? counts.edits : counts.valueRestarts);
+    if (std::this_thread::get_id() != guiThread)
+        ++counts.fromAnotherThread;
+    else if (insideHostCall)
+        ++counts.fromInsideHostCall;
+}
+
+CallbackCounts Host::callbacks() const
+{
+    const std::lock_guard<std::mutex> lock (countLock);
+    return counts;
 }
 
 void Host::post (const Event& event)
@@ -320,6 +356,10 @@ void Host::settle (std::chrono::milliseconds quiet)
     auto lastActivity = Clock::now();
     for (;;)
     {
+        // The editor's own timers never stop, so its run loop is serviced
+        // without counting as activity.
+        if (editor != nullptr)
+            editor->service();
         bool busy = serviceEvents();
         {
             const std::lock_guard<std::mutex> lock (toProcessorLock);
@@ -351,6 +391,29 @@ std::vector<char> Host::componentState() const
     MemoryStream state;
     component->getState (&state);
     return state.data;
+}
+
+void Host::restoreComponentState (const std::vector<char>& saved)
+{
+    MemoryStream state;
+    state.data = saved;
+    component->setState (&state);
+    state.seek (0, IBStream::kIBSeekSet, nullptr);
+    controller->setComponentState (&state);
+}
+
+bool Host::openEditor (std::string& error)
+{
+    editor = std::make_unique<EditorWindow>();
+    if (editor->open (*controller, error))
+        return true;
+    editor.reset();
+    return false;
+}
+
+void Host::closeEditor()
+{
+    editor.reset();
 }
 
 //==============================================================================

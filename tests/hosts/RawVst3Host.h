@@ -9,6 +9,8 @@
 // processor. JUCE's VST3 hosting does not re-send values on a restart, so
 // it cannot show what such a host does to a plug-in.
 
+#include "RawVst3Editor.h"
+
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -57,6 +59,21 @@ enum class Readback
     viewAndController,
 };
 
+// How the plug-in called the host back: edits (beginEdit, performEdit,
+// endEdit) and requests to re-read values (restartComponent with
+// kParamValuesChanged), and of those, how many came from a thread other than
+// the host's GUI thread or from inside one of the host's own calls into the
+// plug-in. Ardour handles an edit from another thread as a touch there (and
+// crashes with automation in Touch), and waits on itself when called back
+// from inside its own call.
+struct CallbackCounts
+{
+    int edits = 0;
+    int valueRestarts = 0;
+    int fromAnotherThread = 0;
+    int fromInsideHostCall = 0;
+};
+
 class Host
 {
 public:
@@ -89,8 +106,18 @@ public:
     ParamValue controllerValue (ParamID id) const;
     // The component's saved state, as a host stores it in its project.
     std::vector<char> componentState() const;
+    // A saved state handed back, as a host reopening a project does: to the
+    // component, then to the controller.
+    void restoreComponentState (const std::vector<char>& state);
+
+    // Opens the plug-in's editor in a window of the host's (needs a display);
+    // from then on settle() also runs the host's run loop for it.
+    bool openEditor (std::string& error);
+    void closeEditor();
+    EditorWindow& editorWindow() noexcept { return *editor; }
 
     long long blocksProcessed() const noexcept { return blocks.load(); }
+    CallbackCounts callbacks() const;
 
 private:
     struct Event
@@ -106,6 +133,7 @@ private:
     class HostApplication;
 
     void post (const Event& event);
+    void countCallback (bool isEdit, int32 restartFlags);
     bool serviceEvents();
     void sendToProcessor (ParamID id, ParamValue value);
     void runAudio();
@@ -119,6 +147,7 @@ private:
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
     std::unique_ptr<ComponentHandler> handler;
     std::unique_ptr<HostApplication> application;
+    std::unique_ptr<EditorWindow> editor;
     bool moduleEntered = false;
 
     std::vector<ParameterInfo> infos;
@@ -130,6 +159,11 @@ private:
 
     std::mutex toProcessorLock;
     std::vector<std::pair<ParamID, ParamValue>> toProcessor;
+
+    std::thread::id guiThread;
+    std::atomic<bool> insideHostCall { false };
+    mutable std::mutex countLock;
+    CallbackCounts counts;
 
     Readback readback = Readback::viewOnly;
     double sampleRate = 48000.0;

@@ -107,8 +107,11 @@ struct Check
 };
 
 // Whether the plug-in's saved state holds the program, and the host and the
-// controller show those same values; otherwise the first disagreement.
-Check checkAgreement (const raw_vst3::Host& host, const Program& program)
+// controller show those same values; otherwise the first disagreement. A host
+// that keeps the processor's reported values to itself leaves the controller
+// behind, which is harmless as long as nothing asks that host to re-read it
+// (the callback counts check that).
+Check checkAgreement (const raw_vst3::Host& host, const Program& program, raw_vst3::Readback readback)
 {
     const auto block = host.componentState();
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.data(), (int) block.size());
@@ -147,7 +150,7 @@ Check checkAgreement (const raw_vst3::Host& host, const Program& program)
         why << shape.id << ": state " << normalised << ", host " << shown << ", controller " << controlled;
         if (! near (shown, normalised, 1.0e-4))
             return { Fault::hostDiffers, why.str() };
-        if (! near (controlled, normalised, 1.0e-4))
+        if (readback == raw_vst3::Readback::viewAndController && ! near (controlled, normalised, 1.0e-4))
             return { Fault::controllerDiffers, why.str() };
         why.str ({});
     }
@@ -163,12 +166,12 @@ Check checkAgreement (const raw_vst3::Host& host, const Program& program)
 }
 
 // The agreement once the host and the plug-in have had time to settle.
-Check settledCheck (raw_vst3::Host& host, const Program& program)
+Check settledCheck (raw_vst3::Host& host, const Program& program, raw_vst3::Readback readback)
 {
     const auto deadline = std::chrono::steady_clock::now() + kGraceTime;
     for (;;)
     {
-        auto check = checkAgreement (host, program);
+        auto check = checkAgreement (host, program, readback);
         if (check.fault == Fault::none || std::chrono::steady_clock::now() >= deadline)
             return check;
         host.settle (std::chrono::milliseconds (5));
@@ -213,6 +216,17 @@ private:
     std::string first;
 };
 
+// A program the host picks is the host's own change: it must not come back as
+// the user's edits, nor as a request to re-read, and above all not from
+// another thread or from inside the host's call.
+void expectNoCallbacks (const raw_vst3::CallbackCounts& counts)
+{
+    EXPECT_EQ (counts.edits, 0) << "edits a host would record as the user's touches";
+    EXPECT_EQ (counts.valueRestarts, 0) << "requests to re-read values the host set itself";
+    EXPECT_EQ (counts.fromAnotherThread, 0) << "host calls from a thread the host did not call from";
+    EXPECT_EQ (counts.fromInsideHostCall, 0) << "host calls from inside the host's own call";
+}
+
 struct HostCase
 {
     const char* name;
@@ -246,11 +260,12 @@ TEST_P (Vst3LiveHost, ProgramsPickedByTheHostWhileProcessingKeepTheirValues)
         const auto& program = kPrograms[load % std::size (kPrograms)];
         host.selectProgram (program.index);
         host.settle (kQuietTime);
-        tally.record (load, program, settledCheck (host, program));
+        tally.record (load, program, settledCheck (host, program, GetParam().readback));
     }
 
     EXPECT_EQ (tally.failed(), 0) << tally.summary();
     EXPECT_GT (host.blocksProcessed(), (long long) kLoads) << "the audio thread must run through the loads";
+    expectNoCallbacks (host.callbacks());
 }
 
 // A session with a dozen instances, the program picked on each in turn before
@@ -278,10 +293,12 @@ TEST (Vst3LiveSession, ProgramPickedOnEveryInstanceKeepsItsValuesOnEach)
         for (auto& host : hosts)
             host->settle (kQuietTime);
         for (auto& host : hosts)
-            tally.record (round, program, settledCheck (*host, program));
+            tally.record (round, program, settledCheck (*host, program, raw_vst3::Readback::viewOnly));
     }
 
     EXPECT_EQ (tally.failed(), 0) << tally.summary();
+    for (auto& host : hosts)
+        expectNoCallbacks (host->callbacks());
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, Vst3LiveHost,
@@ -289,4 +306,110 @@ INSTANTIATE_TEST_SUITE_P (Hosts, Vst3LiveHost,
                                              HostCase { "ReadbackToController", raw_vst3::Readback::viewAndController }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
+} // namespace
+
+namespace
+{
+bool hasDisplay()
+{
+    return ! juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
+}
+
+// With the editor open, the host's GUI thread is the plug-in's message thread
+// (JUCE runs its messages in the host's run loop), as on Windows always: a
+// program picked from the host's menu then arrives on the message thread, from
+// inside the host's own call. Ardour froze for good when the plug-in called
+// back into it there.
+TEST (Vst3LiveEditor, ProgramsPickedByTheHostWithTheEditorOpenKeepTheirValues)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
+
+    raw_vst3::Host host;
+    std::string error;
+    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
+        << error;
+    ASSERT_TRUE (host.openEditor (error)) << error;
+    host.settle (kQuietTime);
+
+    // The editor's own timers keep it busy; fewer loads show the same.
+    constexpr int kEditorLoads = 40;
+    Tally tally;
+    for (int load = 0; load < kEditorLoads && ! tally.enough(); ++load)
+    {
+        const auto& program = kPrograms[load % std::size (kPrograms)];
+        host.selectProgram (program.index);
+        host.settle (kQuietTime);
+        tally.record (load, program, settledCheck (host, program, raw_vst3::Readback::viewAndController));
+    }
+
+    EXPECT_EQ (tally.failed(), 0) << tally.summary();
+    expectNoCallbacks (host.callbacks());
+}
+
+struct HostSize
+{
+    const char* name;
+    int width, height;
+};
+
+// Ardour 7 resizes its window to whatever shape the user drags and only then
+// tells the plug-in (onSize, no checkSizeConstraint). The editor asks for the
+// nearest size at its ratio, and a host that applies the request, as Ardour
+// does, ends with a window of that shape.
+TEST (Vst3EditorWindow, OddHostSizesComeBackToTheRatioAndTheScaleIsKept)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
+
+    raw_vst3::Host host;
+    std::string error;
+    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
+        << error;
+    ASSERT_TRUE (host.openEditor (error)) << error;
+    host.settle (kQuietTime);
+    ASSERT_EQ (host.editorWindow().width(), 592);
+    ASSERT_EQ (host.editorWindow().height(), 408);
+
+    const HostSize sizes[] = { { "taller", 792, 608 }, { "wider", 1092, 543 }, { "maximised", 1920, 1080 }, { "at the ratio", 888, 612 } };
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (size.name);
+        host.editorWindow().resizeByHost (size.width, size.height);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+        const auto atRatio = [&] {
+            auto& window = host.editorWindow();
+            return std::abs ((double) window.width() / window.height() - 592.0 / 408.0) < 0.01;
+        };
+        while (! atRatio() && std::chrono::steady_clock::now() < deadline)
+            host.settle (std::chrono::milliseconds (5));
+
+        auto& window = host.editorWindow();
+        EXPECT_TRUE (atRatio()) << window.width() << " x " << window.height();
+        EXPECT_LE (window.width(), size.width);
+        EXPECT_LE (window.height(), size.height);
+        EXPECT_TRUE (window.width() == size.width || window.height() == size.height || window.width() == 1480)
+            << "not the largest size inside: " << window.width() << " x " << window.height();
+    }
+    EXPECT_GT (host.editorWindow().resizeRequests(), 0);
+
+    // Closed and reopened, in this session and in a new one restored from
+    // the saved state: at the size the user left it.
+    host.closeEditor();
+    ASSERT_TRUE (host.openEditor (error)) << error;
+    host.settle (kQuietTime);
+    EXPECT_EQ (host.editorWindow().width(), 888);
+    EXPECT_EQ (host.editorWindow().height(), 612);
+    const auto saved = host.componentState();
+    host.close();
+
+    raw_vst3::Host reopened;
+    ASSERT_TRUE (reopened.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
+        << error;
+    reopened.restoreComponentState (saved);
+    ASSERT_TRUE (reopened.openEditor (error)) << error;
+    reopened.settle (kQuietTime);
+    EXPECT_EQ (reopened.editorWindow().width(), 888);
+    EXPECT_EQ (reopened.editorWindow().height(), 612);
+}
 } // namespace
