@@ -10,6 +10,10 @@ namespace halden
 // projects expect.
 constexpr float kDefaultRandomAmount = 0.3f;
 
+// The editor's scale range, a multiple of its natural size.
+constexpr float kMinEditorScale = 0.6f;
+constexpr float kMaxEditorScale = 2.5f;
+
 // Names in the state tree; files and projects depend on every one of them.
 namespace state_ids
 {
@@ -23,6 +27,9 @@ inline const juce::Identifier varyRate { "pq_rate" };
 inline const juce::Identifier preset { "preset" };
 inline const juce::Identifier presetName { "presetName" };
 inline const juce::Identifier randomAmount { "randomAmount" };
+// The editor's size as a multiple of its natural size; absent means 1, which
+// is also how states from before it existed read.
+inline const juce::Identifier editorScale { "editorScale" };
 } // namespace state_ids
 
 } // namespace halden

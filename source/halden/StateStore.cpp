@@ -69,6 +69,24 @@ void StateStore::setRandomAmount (float amount)
     apvts.state.setProperty (state_ids::randomAmount, (double) clamped, nullptr);
 }
 
+float StateStore::getEditorScale() const
+{
+    const juce::ScopedLock sl (lock);
+    const double stored = apvts.state.getProperty (state_ids::editorScale, 1.0);
+    return std::isfinite (stored) ? (float) juce::jlimit ((double) kMinEditorScale, (double) kMaxEditorScale, stored) : 1.0f;
+}
+
+void StateStore::setEditorScale (float scale)
+{
+    const juce::ScopedLock sl (lock);
+    // At the natural size nothing is written, so such a state is the same
+    // bytes older versions wrote.
+    if (! std::isfinite (scale) || std::abs (scale - 1.0f) < 1.0e-3f)
+        apvts.state.removeProperty (state_ids::editorScale, nullptr);
+    else
+        apvts.state.setProperty (state_ids::editorScale, (double) juce::jlimit (kMinEditorScale, kMaxEditorScale, scale), nullptr);
+}
+
 //==============================================================================
 juce::ValueTree StateStore::makeStateTree (int program) const
 {
@@ -128,6 +146,7 @@ juce::ValueTree StateStore::makeSnapshot() const
     auto snapshot = copyStateTree();
     snapshot.removeProperty (state_ids::randomAmount, nullptr);
     snapshot.removeProperty (state_ids::presetName, nullptr);
+    snapshot.removeProperty (state_ids::editorScale, nullptr);
     replaceExtraChild (snapshot);
     vary.write (snapshot);
     return snapshot;

@@ -37,7 +37,7 @@ public:
     // missing ones to their defaults), preset name, "EXTRA" and "VARY".
     void restore (const juce::ValueTree& restored);
 
-    // The state tree without "randomAmount" and "presetName".
+    // The state tree without "randomAmount", "presetName" and "editorScale".
     juce::ValueTree makeSnapshot() const;
     // Sets every parameter from the tree (defaults for the missing ones), the
     // product's extra state and Vary.
@@ -51,6 +51,10 @@ public:
 
     float getRandomAmount() const;
     void setRandomAmount (float amount);
+
+    // The scale the editor was last shown at, 1 when none was kept.
+    float getEditorScale() const;
+    void setEditorScale (float scale);
 
 private:
     juce::ValueTree copyStateTree() const;

@@ -128,6 +128,7 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     AudioThread audio (*instance);
     int windowsAfterFirst = -1;
     long residentAfterWarmUp = -1;
+    int leftAtWidth = kNaturalWidth;
 
     for (int round = 0; round < kRounds; ++round)
     {
@@ -143,9 +144,13 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
             window.addToDesktop (juce::ComponentPeer::windowIsResizable);
             window.setVisible (true);
 
-            ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == kNaturalWidth; }))
+            // The first time at its natural size; after that at the size it
+            // was left at, which the plug-in keeps.
+            const int expectedWidth = round == 0 ? kNaturalWidth : leftAtWidth;
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == expectedWidth; }))
                 << editor->getWidth() << " x " << editor->getHeight();
-            EXPECT_EQ (editor->getHeight(), kNaturalHeight);
+            if (round == 0)
+                EXPECT_EQ (editor->getHeight(), kNaturalHeight);
 
             // Twice the natural size and the smallest, also asked for with
             // the wrong shape: the plug-in keeps its proportions.
@@ -170,6 +175,7 @@ TEST_F (Vst3Editor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
                     EXPECT_NEAR (editor->getWidth(), ask.expectedWidth, 2);
             }
 
+            leftAtWidth = editor->getWidth();
             window.removeChildComponent (editor.get());
             editor.reset();
             window.removeFromDesktop();

@@ -72,19 +72,100 @@ void EditorBase::setNaturalSize (int width, int height, bool roundedLimits)
     naturalWidth = width;
     naturalHeight = height;
 
+    // The saved scale is read before the first size below would overwrite it.
+    keepsScale = false;
+    const float savedScale = processor.getEditorScale();
+
     setResizable (true, true);
     const auto limits = header::resizeLimits (width, height, roundedLimits);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     if (auto* limitsHolder = getConstrainer(); limitsHolder != nullptr && height > 0)
         limitsHolder->setFixedAspectRatio ((double) width / (double) height);
-    if (getWidth() == width && getHeight() == height)
+
+    const auto opening = header::fitAtRatio ({ juce::roundToInt ((float) width * savedScale), juce::roundToInt ((float) height * savedScale) },
+                                             width, height, limits)
+                             .withPosition (0, 0);
+    if (getWidth() == opening.getWidth() && getHeight() == opening.getHeight())
         resized();
     else
-        setSize (width, height);
+        setSize (opening.getWidth(), opening.getHeight());
+    keepsScale = true;
+}
+
+bool EditorBase::isInsideHostWindow() const
+{
+    const auto format = processor.wrapperType;
+    return getParentComponent() != nullptr
+           && (format == juce::AudioProcessor::wrapperType_VST3 || format == juce::AudioProcessor::wrapperType_LV2);
+}
+
+bool EditorBase::fitsHostWindow (bool hostResized)
+{
+    if (fitting || naturalWidth < 1 || naturalHeight < 1 || ! isInsideHostWindow())
+        return true;
+
+    const auto window = getParentComponent()->getLocalBounds();
+    if (! hostResized && window == windowSeen)
+        return true;
+    windowSeen = window;
+
+    const auto limits = header::resizeLimits (naturalWidth, naturalHeight, layoutInitialised);
+    const auto fitted = header::fitAtRatio (window, naturalWidth, naturalHeight, limits);
+    if (fitted.getWidth() != window.getWidth() || fitted.getHeight() != window.getHeight())
+    {
+        // Hosts that resize their window without asking first (Ardour) apply
+        // a request made after they are done; a host that refuses keeps the
+        // editor centred in its window.
+        if (window != askedFor)
+        {
+            askedFor = window;
+            juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<EditorBase> (this)] {
+                if (weak != nullptr)
+                    weak->askHostForFittedSize();
+            });
+        }
+    }
+
+    if (getBounds() == fitted)
+        return true;
+
+    const juce::ScopedValueSetter<bool> guard (fitting, true);
+    setBounds (fitted);
+    return false;
+}
+
+void EditorBase::askHostForFittedSize()
+{
+    if (! isInsideHostWindow())
+        return;
+
+    const auto window = getParentComponent()->getLocalBounds();
+    if (getWidth() == window.getWidth() && getHeight() == window.getHeight())
+        return;
+
+    // Both format clients pass a change of the editor's size (VST3 also of its
+    // place) on to the host as a request for that size: first the size one
+    // pixel shorter, then the fitted size, so the last request is the one.
+    const auto size = getBounds().withPosition (0, 0);
+    {
+        const juce::ScopedValueSetter<bool> guard (fitting, true);
+        setBounds (size.withTrimmedBottom (1));
+        setBounds (size);
+    }
+
+    // A host that took the request has resized its window to the editor; one
+    // that did not leaves it centred.
+    fitsHostWindow (true);
 }
 
 void EditorBase::resized()
 {
+    if (! fitsHostWindow (false))
+        return;
+
+    if (keepsScale && layoutInitialised)
+        processor.setEditorScale (getScale());
+
     const float s = getScale();
     getProperties().set (pq::keys::darkTop, header::darkTop (s));
 
@@ -99,6 +180,20 @@ void EditorBase::resized()
     if (layoutInitialised && layout != nullptr)
         for (auto& [cell, button] : sectionDice.getButtons())
             layout->place (*button, cell, s);
+}
+
+void EditorBase::parentSizeChanged()
+{
+    // A host window that changed without resizing the editor (or changed its
+    // mind mid-way) gets the editor refitted, never left stale.
+    fitsHostWindow (true);
+}
+
+void EditorBase::parentHierarchyChanged()
+{
+    // The window a host just put the editor in is the size it starts from.
+    if (isInsideHostWindow())
+        windowSeen = getParentComponent()->getLocalBounds();
 }
 
 void EditorBase::layoutHeader (float s)

@@ -50,6 +50,8 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
@@ -73,6 +75,13 @@ protected:
     BaseProcessor& processor;
 
 private:
+    // Inside a host's window (VST3, LV2) the editor keeps its aspect ratio and
+    // its limits whatever size the host gives it: it takes the largest such
+    // size inside, centred, and then asks the host for exactly that size.
+    bool fitsHostWindow (bool hostResized);
+    void askHostForFittedSize();
+    bool isInsideHostWindow() const;
+
     void layoutHeader (float scale);
     void paintHeader (juce::Graphics& g, float scale);
 
@@ -86,6 +95,17 @@ private:
     juce::Rectangle<int> dropHighlight;
     pq::SectionDice sectionDice;
     const pq::layout::Result* layout = nullptr;
+    // The host window size last answered with a request, so a host that
+    // refuses is asked once, not on every resize.
+    juce::Rectangle<int> askedFor;
+    // The host window's size when the editor last looked: a resize of the
+    // editor that comes with a new window size is the host's doing, one
+    // without is the user's (the corner), which the host follows afterwards.
+    juce::Rectangle<int> windowSeen;
+    bool fitting = false;
+    // The editor's scale is kept in the processor's state once the editor has
+    // its first size, so a session reopens it as the user left it.
+    bool keepsScale = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };

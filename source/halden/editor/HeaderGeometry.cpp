@@ -113,4 +113,22 @@ Limits resizeLimits (int naturalWidth, int naturalHeight, bool rounded) noexcept
     return { whole (0.6f * (float) naturalWidth), whole (0.6f * (float) naturalHeight),
              whole (2.5f * (float) naturalWidth), whole (2.5f * (float) naturalHeight) };
 }
+
+juce::Rectangle<int> fitAtRatio (juce::Rectangle<int> available, int naturalWidth, int naturalHeight, Limits limits) noexcept
+{
+    if (naturalWidth < 1 || naturalHeight < 1)
+        return available;
+
+    const auto heightFor = [&] (int w) { return (int) std::lround ((double) w * naturalHeight / naturalWidth); };
+    const auto widthFor = [&] (int h) { return (int) std::lround ((double) h * naturalWidth / naturalHeight); };
+
+    // Full width or full height, whichever fits; a size that is already at
+    // the ratio (to the pixel) comes back unchanged.
+    int w = available.getWidth();
+    if (heightFor (w) > available.getHeight())
+        w = widthFor (available.getHeight());
+    w = juce::jlimit (limits.minWidth, std::max (limits.minWidth, limits.maxWidth), w);
+    const int h = heightFor (w);
+    return { available.getX() + (available.getWidth() - w) / 2, available.getY() + (available.getHeight() - h) / 2, w, h };
+}
 } // namespace halden::header

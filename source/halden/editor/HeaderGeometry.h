@@ -66,4 +66,9 @@ struct Limits
 
 /** 60 % to 250 % of the natural size, rounded (layout editors) or truncated (generic). */
 Limits resizeLimits (int naturalWidth, int naturalHeight, bool rounded) noexcept;
+
+/** The largest size at the natural aspect ratio inside `available`, within
+    `limits`, centred in it (it spills over evenly where `available` is below
+    the smallest size). */
+juce::Rectangle<int> fitAtRatio (juce::Rectangle<int> available, int naturalWidth, int naturalHeight, Limits limits) noexcept;
 } // namespace halden::header

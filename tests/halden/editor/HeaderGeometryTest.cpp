@@ -137,6 +137,33 @@ TEST (HeaderGeometry, ResizeLimitsAreSixtyToTwoHundredFiftyPercent)
     EXPECT_EQ (header::resizeLimits (900, 346, true).minHeight, 208);
 }
 
+struct FitCase
+{
+    int availableWidth, availableHeight;
+    juce::Rectangle<int> expected;
+};
+
+// The largest 592 x 408 shape inside, centred; within 60..250 %.
+TEST (HeaderGeometry, FitAtRatioTakesTheLargestCentredSizeWithinTheLimits)
+{
+    const auto limits = header::resizeLimits (592, 408, true);
+    const FitCase cases[] = {
+        { 592, 408, { 0, 0, 592, 408 } },            // already there
+        { 888, 612, { 0, 0, 888, 612 } },            // 150 %, exactly
+        { 792, 608, { 0, 31, 792, 546 } },           // too tall: bands above and below
+        { 1092, 543, { 152, 0, 788, 543 } },         // too wide: bands left and right
+        { 4000, 3000, { 1260, 990, 1480, 1020 } },    // beyond 250 %
+        { 300, 200, { -27, -22, 355, 245 } },        // below 60 %: spills evenly
+        { 787, 542, { 0, 0, 787, 542 } },            // at the ratio to the pixel: kept
+        { 788, 543, { 0, 0, 788, 543 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.availableWidth) + " x " + std::to_string (c.availableHeight));
+        EXPECT_EQ (header::fitAtRatio ({ c.availableWidth, c.availableHeight }, 592, 408, limits), c.expected);
+    }
+}
+
 struct GridCase
 {
     int count, columns, rows, width, height;
