@@ -26,6 +26,8 @@ packages=(
   xvfb xauth fonts-sora fonts-jetbrains-mono
   # xwininfo, to find the standalone app's window in its test
   x11-utils
+  # Ardour 7, the real host its tests run headless (ardour7-lua)
+  ardour
 )
 
 if [ "$windows" -eq 1 ]; then
