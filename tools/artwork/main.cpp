@@ -1,5 +1,7 @@
 #include "BackdropArtwork.h"
 
+#include "pq/files/ReplacementFile.h"
+
 #include <iostream>
 
 // spoolwane-artwork [output.jpg]: writes the 1536 x 1024 backdrop picture.
@@ -19,11 +21,21 @@ int main (int argc, char* argv[])
     jpeg.setQuality (0.9f);
     juce::PNGImageFormat png;
     juce::ImageFileFormat& format = target.hasFileExtension ("png") ? static_cast<juce::ImageFileFormat&> (png) : jpeg;
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    if (! out.openedOk() || ! format.writeImageToStream (picture, out))
+    // The committed picture stays as it is unless the new one is complete.
+    pq::ReplacementFile file (target);
+    auto result = file.open();
+    if (result.wasOk())
     {
-        std::cerr << "cannot write " << target.getFullPathName() << "\n";
+        bool encoded = false;
+        {
+            const auto out = file.createStream();
+            encoded = format.writeImageToStream (picture, *out);
+        }
+        result = encoded ? file.commit() : file.abandon ("the encoder failed");
+    }
+    if (result.failed())
+    {
+        std::cerr << "cannot write " << target.getFullPathName() << ": " << result.getErrorMessage() << "\n";
         return 1;
     }
     std::cout << "wrote " << target.getFullPathName() << "\n";

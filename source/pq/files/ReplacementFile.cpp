@@ -160,13 +160,14 @@ juce::Result ReplacementFile::open()
     if (isReadOnly (target))
         return failWith ("the file is read-only");
 
+#if ! JUCE_WINDOWS
     // A new file gets the usual mode (the umask applies); a replacement starts
     // private and takes the old file's mode once complete, so a private file's
     // contents are never readable by others on the way.
     const int mode = targetExisted ? 0600 : 0666;
-    const auto folder = target.getParentDirectory().getFullPathName();
+#endif
 #if defined(O_TMPFILE)
-    fd = ::open (folder.toRawUTF8(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    fd = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0)
         return juce::Result::ok();
     // Only a file system without unnamed files falls back to a named one.
