@@ -21,18 +21,16 @@ int main (int argc, char* argv[])
     jpeg.setQuality (0.9f);
     juce::PNGImageFormat png;
     juce::ImageFileFormat& format = target.hasFileExtension ("png") ? static_cast<juce::ImageFileFormat&> (png) : jpeg;
-    // The committed picture stays as it is unless the new one is complete.
-    pq::ReplacementFile file (target);
-    auto result = file.open();
-    if (result.wasOk())
+    // Encoded in memory first: JUCE's JPEG encoder goes wrong when its stream
+    // refuses a write. The committed picture stays as it is unless the new
+    // one is complete.
+    juce::MemoryOutputStream encoded;
+    if (! format.writeImageToStream (picture, encoded))
     {
-        bool encoded = false;
-        {
-            const auto out = file.createStream();
-            encoded = format.writeImageToStream (picture, *out);
-        }
-        result = encoded ? file.commit() : file.abandon ("the encoder failed");
+        std::cerr << "cannot encode " << target.getFullPathName() << "\n";
+        return 1;
     }
+    const auto result = pq::ReplacementFile::replaceWithData (target, encoded.getData(), encoded.getDataSize());
     if (result.failed())
     {
         std::cerr << "cannot write " << target.getFullPathName() << ": " << result.getErrorMessage() << "\n";
