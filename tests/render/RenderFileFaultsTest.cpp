@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P (
                        FullDiskCase { "wav_0_05s", 0.05, "out.wav", 4096, { "{in}", "{out}" } },
                        FullDiskCase { "flac_0_1s", 0.1, "out.flac", 2048, { "{in}", "{out}" } },
                        FullDiskCase { "aiff_0_01s", 0.01, "out.aiff", 1024, { "{in}", "{out}" } },
+                       FullDiskCase { "ogg_0_25s", 0.25, "out.ogg", 2048, { "{in}", "{out}" } },
                        FullDiskCase { "float_wav_0_05s", 0.05, "out.wav", 4096, { "--float", "{in}", "{out}" } },
                        FullDiskCase { "wav_1s", 1.0, "out.wav", 65536, { "{in}", "{out}" } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

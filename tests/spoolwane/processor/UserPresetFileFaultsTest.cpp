@@ -3,7 +3,6 @@
 // keeps who may read it, as every file the product writes does.
 
 #include "halden/ProcessorTestSupport.h"
-#include "halden/UserPresetStore.h"
 #include "spoolwane/Spoolwane.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +87,10 @@ TEST_F (UserPresetFileFaults, AFullDiskKeepsTheEarlierPresetAndSaysWhy)
 {
     // 0: failed for the right reason; 2: claimed success; 3: another reason.
     const int result = inChild (64, false, [this] {
-        const auto saved = halden::UserPresetStore().save ("Same", "User", juce::ValueTree ("Snapshot").setProperty ("wow", 70.0f, nullptr));
+        const auto saved = processor.saveUserPreset ("Same", "User");
         return saved.wasOk() ? 2 : saved.getErrorMessage().contains ("File too large") ? 0 : 3;
     });
-    EXPECT_EQ (result, 0);
-    EXPECT_EQ (inChild (64, false, [this] { return processor.saveUserPreset ("Same", "User") ? 2 : 0; }), 0);
+    EXPECT_EQ (result, 0) << (result == 2 ? "claimed to have saved" : "failed without the system's reason");
     EXPECT_TRUE (presetUnchanged()) << "the earlier preset was damaged";
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "a temporary file was left";
 }
