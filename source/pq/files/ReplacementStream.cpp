@@ -3,6 +3,7 @@
 #include "pq/files/FileDescriptorIo.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace pq
 {
