@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Files and folders the user may not read, or that are folders, named as the
-// input or the state. Run as an unprivileged user: root reads everything.
+// input or the state, and a folder the output may not be written to. Run as
+// an unprivileged user: root reads and writes everything.
 struct UnreadableCase
 {
     const char* name;
@@ -99,6 +100,8 @@ protected:
         ASSERT_TRUE (dir.getChildFile ("closed").createDirectory());
         ASSERT_TRUE (writeWav (dir.getChildFile ("closed/in.wav"), original));
         ASSERT_EQ (chmod (path ("closed").c_str(), 0), 0);
+        ASSERT_TRUE (dir.getChildFile ("locked").createDirectory());
+        ASSERT_EQ (chmod (path ("locked").c_str(), 0555), 0);
     }
     void TearDown() override
     {
@@ -134,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P (
         UnreadableCase { "input_is_a_folder", { "{dir}/folder", "{out}" }, "cannot open input", "Is a directory" },
         UnreadableCase { "state_not_readable", { "--state", "{dir}/private.state", "{in}", "{out}" }, "cannot open state file",
                          "Permission denied" },
+        UnreadableCase { "output_folder_not_writable", { "--save-state", "{dir}/sound.state", "{in}", "{dir}/locked/out.wav" },
+                         "output folder is not writable", "Permission denied" },
         UnreadableCase { "state_is_a_folder", { "--state", "{dir}/folder", "{in}", "{out}" }, "cannot open state file",
                          "Is a directory" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace spoolwane::render
 {
@@ -59,8 +60,12 @@ std::string resolveOutputTarget (const juce::File& requested, const char* what, 
     else if (errno != ENOENT)
         return std::string (what) + " cannot be examined: " + path + ": " + std::strerror (errno);
 
+    const auto folder = target.real.getParentDirectory().getFullPathName().toStdString();
     if (! target.real.getParentDirectory().isDirectory())
-        return std::string (what) + " folder does not exist: " + target.real.getParentDirectory().getFullPathName().toStdString();
+        return std::string (what) + " folder does not exist: " + folder;
+    // Found now, before a state or anything else is written, not at the end.
+    if (access (folder.c_str(), W_OK | X_OK) != 0)
+        return std::string (what) + " folder is not writable: " + folder + ": " + std::strerror (errno);
     return {};
 }
 
