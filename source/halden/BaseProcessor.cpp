@@ -241,14 +241,14 @@ std::vector<UserPresetEntry> BaseProcessor::listUserPresets() const
     return userPresets.list();
 }
 
-bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
+juce::Result BaseProcessor::saveUserPreset (const juce::String& name, const juce::String& category)
 {
-    if (! userPresets.save (name, category, state.makeSnapshot()))
-        return false;
+    if (auto saved = userPresets.save (name, category, state.makeSnapshot()); saved.failed())
+        return saved;
 
     state.setCurrentPresetName (name.trim());
     sendChangeMessage();
-    return true;
+    return juce::Result::ok();
 }
 
 bool BaseProcessor::loadUserPreset (const juce::File& file)

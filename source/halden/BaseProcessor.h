@@ -107,12 +107,12 @@ public:
     // Writes the current sound as <folder>[/<category>]/<name>.pqpreset. The
     // category "User" or an empty one means the preset folder itself. Names are
     // made into single, legal path components, so nothing is ever written
-    // outside the preset folder. The file is written through a temporary one
-    // beside it (not named like a preset), so a failed write leaves any
-    // earlier preset of that name whole. True when the preset is on disk; only
-    // then does the name become the current preset name and listeners hear
-    // of it.
-    bool saveUserPreset (const juce::String& name, const juce::String& category);
+    // outside the preset folder. The file replaces any earlier preset of that
+    // name only once complete and on the disk, so a failed write leaves that
+    // preset whole. Succeeds when the preset is on disk; only then does the
+    // name become the current preset name and listeners hear of it. A failure
+    // says why, in the system's words ("No space left on device").
+    juce::Result saveUserPreset (const juce::String& name, const juce::String& category);
     // Undoable; true when the file was read and applied.
     bool loadUserPreset (const juce::File& file);
 

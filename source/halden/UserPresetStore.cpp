@@ -2,6 +2,8 @@
 
 #include "SafeXml.h"
 
+#include "pq/files/ReplacementFile.h"
+
 #include <algorithm>
 
 namespace halden
@@ -46,34 +48,21 @@ juce::File childNamed (const juce::File& folder, const juce::String& component)
 {
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + component);
 }
-// Writes `xml` to a temporary file beside `target` and renames it over the
-// target only once it is complete, so a full disk or a failed write never
-// leaves half a preset where a good one was. The temporary file has its own
-// extension: a scan running meanwhile (another instance's preset bar) must
-// not list a preset that is still being written.
-bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
+// The preset goes in place of any earlier one of that name only once it is
+// complete and on the disk, so a full disk or a failed write never leaves half
+// a preset where a good one was. The temporary file (when it has a name at
+// all) does not end in the preset extension: a scan running meanwhile
+// (another instance's preset bar) must not list a preset still being written.
+juce::Result writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
 {
-    // A local generator: the shared system one is not safe to use from two
-    // threads, and a name of its own keeps two savers apart.
-    juce::Random random;
-    const auto temporary = target.getSiblingFile (target.getFileNameWithoutExtension() + "_"
-                                                  + juce::String::toHexString (random.nextInt64()) + ".partial");
-    bool written = false;
+    pq::ReplacementFile replacement (target);
+    if (auto opened = replacement.open(); opened.failed())
+        return opened;
     {
-        juce::FileOutputStream out (temporary);
-        if (out.openedOk())
-        {
-            xml.writeTo (out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
+        const auto stream = replacement.createStream();
+        xml.writeTo (*stream);
     }
-    // replaceFileIn renames in one step; moveFileTo would delete the old
-    // preset first and could lose it if the rename then failed.
-    if (written && temporary.replaceFileIn (target))
-        return true;
-    temporary.deleteFile();
-    return false;
+    return replacement.commit();
 }
 } // namespace
 
@@ -126,14 +115,15 @@ std::vector<UserPresetEntry> UserPresetStore::list() const
     return entries;
 }
 
-bool UserPresetStore::save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const
+juce::Result UserPresetStore::save (const juce::String& name, const juce::String& category,
+                                   const juce::ValueTree& snapshot) const
 {
     const auto trimmedName = name.trim();
     // The extension follows the name, so even a name of dots stays a plain
     // file; only a name with nothing legal left saves nothing.
     const auto fileStem = juce::File::createLegalFileName (trimmedName);
     if (fileStem.trim().isEmpty())
-        return false;
+        return juce::Result::fail ("the name has no character a file name may hold");
 
     const auto root = getFolder();
     auto folder = root;
@@ -149,11 +139,15 @@ bool UserPresetStore::save (const juce::String& name, const juce::String& catego
     const bool inside = file.isAChildOf (root)
                         && (folder == root || folder.getParentDirectory() == root)
                         && file.getParentDirectory() == folder;
-    if (! inside || folder.createDirectory().failed())
-        return false;
+    if (! inside)
+        return juce::Result::fail ("the name would leave the preset folder");
+    if (auto created = folder.createDirectory(); created.failed())
+        return created;
 
     const auto xml = snapshot.createXml();
-    return xml != nullptr && writeWholeFile (*xml, file);
+    if (xml == nullptr)
+        return juce::Result::fail ("the sound could not be described");
+    return writeWholeFile (*xml, file);
 }
 
 juce::ValueTree UserPresetStore::read (const juce::File& file) const

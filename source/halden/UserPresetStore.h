@@ -29,10 +29,10 @@ public:
     // Writes `snapshot` as <folder>[/<category>]/<name>.pqpreset. The category
     // "User" or an empty one means the folder itself. Names are made into
     // single, legal path components, so nothing is ever written outside the
-    // folder. The file is written through a temporary one beside it (not named
-    // like a preset), so a failed write leaves any earlier preset of that name
-    // whole. True when the preset is on disk.
-    bool save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const;
+    // folder. The file replaces any earlier preset of that name only once it
+    // is complete and on the disk (pq::ReplacementFile), so a failed write
+    // leaves that preset whole; a failure says why ("No space left on device").
+    juce::Result save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const;
 
     // The snapshot a preset file holds, or an invalid tree for a file that is
     // missing, too large, not our XML or holds a value that is not a number.

@@ -56,7 +56,7 @@ inline bool sameResult (const spoolwane::render::ParseResult& a, const spoolwane
     return x.inputPath == y.inputPath && x.outputPath == y.outputPath && x.demo == y.demo
            && x.floatOutput == y.floatOutput && x.keepLatency == y.keepLatency && x.listPresets == y.listPresets
            && x.showHelp == y.showHelp && x.showVersion == y.showVersion && x.allowTruncated == y.allowTruncated
-           && x.blockSize == y.blockSize && x.presetName == y.presetName
+           && x.blockSize == y.blockSize && x.tailSeconds == y.tailSeconds && x.presetName == y.presetName
            && x.statePath == y.statePath && x.saveStatePath == y.saveStatePath;
 }
 
@@ -94,6 +94,8 @@ inline std::string checkRenderArguments (const std::vector<std::string>& args)
     const auto& o = *result.options;
     if (o.blockSize < 1 || o.blockSize > spoolwane::render::kMaxBlockSize)
         return "accepted a block size outside 1 to kMaxBlockSize";
+    if (! (o.tailSeconds >= 0.0 && o.tailSeconds <= spoolwane::render::kMaxTailSeconds))
+        return "accepted a --tail that is not a number of seconds from 0 to kMaxTailSeconds";
     for (const auto& s : o.settings)
         if (s.id.empty() || s.value.empty())
             return "accepted a --set with an empty ID or value";
@@ -108,6 +110,8 @@ inline std::string checkRenderArguments (const std::vector<std::string>& args)
             return "accepted an output file without an input";
         if (! o.rendersAudio() && o.saveStatePath.empty())
             return "accepted a command line that neither renders nor saves";
+        if (! o.rendersAudio() && o.tailSeconds > 0.0)
+            return "accepted a --tail with nothing to render";
     }
     return {};
 }

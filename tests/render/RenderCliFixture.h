@@ -109,6 +109,20 @@ inline float maxDifference (const juce::AudioBuffer<float>& a, int aChannel, int
     return worst;
 }
 
+// Whether process `pid` has a file open in `folder` (named or not yet named)
+// other than `except`, as /proc tells.
+inline bool holdsFileIn (int pid, const juce::File& folder, const juce::File& except)
+{
+    const auto prefix = folder.getFullPathName() + "/";
+    for (const auto& link : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFiles, false))
+    {
+        const auto target = link.getLinkedTarget().getFullPathName();
+        if (target.startsWith (prefix) && target != except.getFullPathName())
+            return true;
+    }
+    return false;
+}
+
 class RenderCli : public ::testing::Test
 {
 protected:

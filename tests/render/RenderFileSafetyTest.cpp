@@ -79,15 +79,9 @@ TEST_F (RenderCli, InterruptRemovesTheTemporaryFileAndKeepsTheOutput)
     ASSERT_TRUE (output.replaceWithText ("earlier render, keep me"));
     const auto before = listing();
 
-    std::set<juce::String> known;
-    for (const auto& [name, size] : before)
-        known.insert (name);
-    const auto temporaryAppeared = [this, &known] {
-        for (const auto& f : dir.findChildFiles (juce::File::findFiles, false))
-            if (known.count (f.getFileName()) == 0)
-                return true;
-        return false;
-    };
+    // The temporary file may have no name at all, so the signal goes once
+    // the renderer holds a file open in the folder other than its input.
+    const auto temporaryAppeared = [this, &longInput] (int pid) { return holdsFileIn (pid, dir, longInput); };
 
     const auto r = runProcess (SPOOLWANE_RENDER_EXE,
                                { "--block", "1", longInput.getFullPathName().toStdString(), output.getFullPathName().toStdString() },

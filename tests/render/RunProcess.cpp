@@ -6,6 +6,8 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,10 @@ std::string readAll (FILE* file)
     return text;
 }
 
+ProcessResult runChild (const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& extraEnvironment, const Interruption& interruption,
+                        const ChildSetup& setup);
+
 } // namespace
 
 ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
@@ -35,6 +41,21 @@ ProcessResult runProcess (const std::string& program, const std::vector<std::str
 
 ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnvironment, const Interruption& interruption)
+{
+    return runChild (program, args, extraEnvironment, interruption, {});
+}
+
+ProcessResult runProcess (const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment, const ChildSetup& setup)
+{
+    return runChild (program, args, extraEnvironment, Interruption { 0, {} }, setup);
+}
+
+namespace
+{
+ProcessResult runChild (const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& extraEnvironment, const Interruption& interruption,
+                        const ChildSetup& setup)
 {
     ProcessResult result;
 
@@ -68,17 +89,36 @@ ProcessResult runProcess (const std::string& program, const std::vector<std::str
     FILE* errFile = std::tmpfile();
     if (outFile == nullptr || errFile == nullptr)
         return result;
+    // A pipe with no reader: writing to it raises SIGPIPE or fails with EPIPE.
+    int deadPipe[2] = { -1, -1 };
+    if (setup.readersGone && pipe (deadPipe) != 0)
+        return result;
+    if (setup.readersGone)
+        close (deadPipe[0]);
 
     const pid_t pid = fork();
     if (pid == 0)
     {
         const int devNull = open ("/dev/null", O_RDONLY);
         dup2 (devNull, STDIN_FILENO);
-        dup2 (fileno (outFile), STDOUT_FILENO);
-        dup2 (fileno (errFile), STDERR_FILENO);
+        dup2 (setup.readersGone ? deadPipe[1] : fileno (outFile), STDOUT_FILENO);
+        dup2 (setup.readersGone ? deadPipe[1] : fileno (errFile), STDERR_FILENO);
+        if (setup.fileSizeLimitBytes > 0)
+        {
+            // An ignored signal stays ignored across execve.
+            signal (SIGXFSZ, SIG_IGN);
+            const rlimit limit { (rlim_t) setup.fileSizeLimitBytes, (rlim_t) setup.fileSizeLimitBytes };
+            if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
+                _exit (126);
+        }
+        if (setup.unprivileged && geteuid() == 0
+            && (setgroups (0, nullptr) != 0 || setgid (kNobodyId) != 0 || setuid (kNobodyId) != 0))
+            _exit (126);
         execve (program.c_str(), argv.data(), envp.data());
         _exit (127);
     }
+    if (setup.readersGone)
+        close (deadPipe[1]);
 
     if (pid > 0)
     {
@@ -88,7 +128,7 @@ ProcessResult runProcess (const std::string& program, const std::vector<std::str
         for (;;)
         {
             waited = waitpid (pid, &status, interruption.when ? WNOHANG : 0);
-            if (waited == 0 && ! signalled && interruption.when())
+            if (waited == 0 && ! signalled && interruption.when (pid))
             {
                 kill (pid, interruption.signalNumber);
                 signalled = true;
@@ -107,3 +147,4 @@ ProcessResult runProcess (const std::string& program, const std::vector<std::str
     std::fclose (errFile);
     return result;
 }
+} // namespace

@@ -4,6 +4,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef SPOOLWANE_SNAPSHOT_EXE
 #error "SPOOLWANE_SNAPSHOT_EXE must name the built snapshot tool"
@@ -110,6 +112,61 @@ TEST_F (SnapshotCli, AFailedRunLeavesAnEarlierPictureAlone)
     ASSERT_TRUE (file.replaceWithText ("earlier"));
     const auto r = run ({ "--set", "profile=Wax Cylinder", file.getFullPathName().toStdString() });
     EXPECT_EQ (r.exitCode, 1);
+    EXPECT_EQ (file.loadFileAsString(), "earlier");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// A picture that outgrows a file-size limit (as on a full disk): the run
+// fails with the system's reason and the earlier picture stays as it was.
+class SnapshotFullDisk : public SnapshotCli, public ::testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+TEST_P (SnapshotFullDisk, FailsWithTheReasonAndKeepsTheEarlierPicture)
+{
+    auto args = GetParam();
+    args.push_back (path ("keep.png"));
+    ASSERT_EQ (run (args).exitCode, 0);
+    const auto file = folder.getChildFile ("keep.png");
+    juce::MemoryBlock earlier;
+    ASSERT_TRUE (file.loadFileAsData (earlier));
+    constexpr long long kLimitBytes = 4096;
+    ASSERT_GT (earlier.getSize(), (size_t) kLimitBytes);
+    // The editor may leave settings in the home folder, which is this one.
+    const auto filesBefore = folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+
+    const auto r = runProcess (SPOOLWANE_SNAPSHOT_EXE, args,
+                               { "DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + folder.getFullPathName().toStdString() },
+                               ChildSetup { kLimitBytes, false, false });
+    EXPECT_EQ (r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE (r.err.find ("File too large"), std::string::npos) << "the system's reason is missing: " << r.err;
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_TRUE (after == earlier) << "the earlier picture was replaced";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore) << "a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P (Pictures, SnapshotFullDisk,
+                          ::testing::Values (std::vector<std::string> { "--profiles" },
+                                             std::vector<std::string> { "--seconds", "0.5" }),
+                          [] (const auto& testInfo) { return testInfo.param.size() == 1 ? "profiles" : "editor"; });
+
+TEST_F (SnapshotCli, RefusesAPictureTheUserMayNotWrite)
+{
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto file = folder.getChildFile ("keep.png");
+    ASSERT_TRUE (file.replaceWithText ("earlier"));
+    if (geteuid() == 0)
+    {
+        ASSERT_EQ (chown (file.getFullPathName().toRawUTF8(), kNobodyId, kNobodyId), 0);
+    }
+    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const auto r = runProcess (SPOOLWANE_SNAPSHOT_EXE, { "--profiles", file.getFullPathName().toStdString() },
+                               { "DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + folder.getFullPathName().toStdString() },
+                               ChildSetup { 0, true, false });
+    EXPECT_EQ (r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE (r.err.find ("is read-only"), std::string::npos) << r.err;
     EXPECT_EQ (file.loadFileAsString(), "earlier");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

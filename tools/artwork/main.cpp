@@ -1,5 +1,7 @@
 #include "BackdropArtwork.h"
 
+#include "pq/files/ReplacementFile.h"
+
 #include <iostream>
 
 // spoolwane-artwork [output.jpg]: writes the 1536 x 1024 backdrop picture.
@@ -19,11 +21,19 @@ int main (int argc, char* argv[])
     jpeg.setQuality (0.9f);
     juce::PNGImageFormat png;
     juce::ImageFileFormat& format = target.hasFileExtension ("png") ? static_cast<juce::ImageFileFormat&> (png) : jpeg;
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    if (! out.openedOk() || ! format.writeImageToStream (picture, out))
+    // Encoded in memory first: JUCE's JPEG encoder goes wrong when its stream
+    // refuses a write. The committed picture stays as it is unless the new
+    // one is complete.
+    juce::MemoryOutputStream encoded;
+    if (! format.writeImageToStream (picture, encoded))
     {
-        std::cerr << "cannot write " << target.getFullPathName() << "\n";
+        std::cerr << "cannot encode " << target.getFullPathName() << "\n";
+        return 1;
+    }
+    const auto result = pq::ReplacementFile::replaceWithData (target, encoded.getData(), encoded.getDataSize());
+    if (result.failed())
+    {
+        std::cerr << "cannot write " << target.getFullPathName() << ": " << result.getErrorMessage() << "\n";
         return 1;
     }
     std::cout << "wrote " << target.getFullPathName() << "\n";

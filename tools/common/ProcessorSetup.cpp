@@ -1,5 +1,7 @@
 #include "ProcessorSetup.h"
 
+#include "ReadableFile.h"
+
 #include "halden/BaseProcessor.h"
 #include "halden/ProcessorConstants.h"
 #include "halden/SafeXml.h"
@@ -157,10 +159,15 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
 std::string loadStateBlock (const juce::File& file, juce::MemoryBlock& block)
 {
     const auto path = file.getFullPathName().toStdString();
-    if (! file.existsAsFile())
-        return "state file not found: " + path;
-    if (! file.loadFileAsData (block))
-        return "cannot read state file: " + path;
+    if (auto why = whyUnreadable (path, "state file"); ! why.empty())
+        return why;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return "cannot open state file " + path + ": " + in.getStatus().getErrorMessage().toStdString();
+    block.reset();
+    in.readIntoMemoryBlock (block);
+    if (in.getStatus().failed())
+        return "cannot read state file " + path + ": " + in.getStatus().getErrorMessage().toStdString();
 
     // The file comes from outside, so it goes through the same guarded reader
     // the processor uses: JUCE's plain one can hang or exhaust the stack on

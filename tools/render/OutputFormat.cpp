@@ -65,25 +65,22 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter (const OutputFormat& chose
     return writer;
 }
 
-bool makeFloatWavExtensible (const juce::File& wavFile)
+std::string makeFloatWavExtensible (pq::ReplacementFile& wavFile)
 {
     // JUCE's layout: "RIFF" size "WAVE", "JUNK" of 52 bytes, "fmt " of 16 bytes.
     constexpr int junkAt = 12, plainFmtAt = junkAt + 8 + 52, headerEnd = plainFmtAt + 8 + 16;
     constexpr int newJunkBytes = 28, newFmtAt = junkAt + 8 + newJunkBytes, extensibleFmtBytes = 40;
     static_assert (newFmtAt + 8 + extensibleFmtBytes == headerEnd, "the header keeps its size");
 
-    juce::MemoryBlock header;
-    {
-        juce::FileInputStream in (wavFile);
-        if (! in.openedOk() || in.readIntoMemoryBlock (header, headerEnd) != (size_t) headerEnd)
-            return false;
-    }
+    juce::MemoryBlock header (headerEnd);
+    if (auto read = wavFile.readBack (0, header.getData(), (size_t) headerEnd); read.failed())
+        return read.getErrorMessage().toStdString();
     const auto* bytes = static_cast<const char*> (header.getData());
     const auto le16 = [bytes] (int at) { return (int) juce::ByteOrder::littleEndianShort (bytes + at); };
     const auto le32 = [bytes] (int at) { return (int) juce::ByteOrder::littleEndianInt (bytes + at); };
     if (std::memcmp (bytes + junkAt, "JUNK", 4) != 0 || le32 (junkAt + 4) != 52
         || std::memcmp (bytes + plainFmtAt, "fmt ", 4) != 0 || le32 (plainFmtAt + 4) != 16 || le16 (plainFmtAt + 8) != 3)
-        return false;
+        return "the float WAV header is not laid out as expected";
 
     juce::MemoryOutputStream out;
     out.write ("JUNK", 4);
@@ -101,9 +98,12 @@ bool makeFloatWavExtensible (const juce::File& wavFile)
     out.write (ieeeFloat, sizeof (ieeeFloat));
     jassert ((int) out.getDataSize() == headerEnd - junkAt);
 
-    juce::FileOutputStream file (wavFile);
-    return file.openedOk() && file.setPosition (junkAt) && file.write (out.getData(), out.getDataSize())
-           && (file.flush(), file.getStatus().wasOk());
+    // A failed seek or write is noted by the stream and reported when the
+    // file is committed.
+    const auto file = wavFile.createStream();
+    if (file->setPosition (junkAt))
+        file->write (out.getData(), out.getDataSize());
+    return {};
 }
 
 } // namespace spoolwane::render

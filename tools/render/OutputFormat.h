@@ -3,6 +3,8 @@
 // Which file format a render writes, chosen from the output's extension among
 // the formats JUCE writes here.
 
+#include "pq/files/ReplacementFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -32,8 +34,8 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter (const OutputFormat& chose
 // JUCE writes a stereo float WAV with the plain IEEE-float format tag, which
 // some tools warn about; the extensible header with a stereo channel mask is
 // what they expect. JUCE pads its header to the same size either way, so the
-// format chunk is rewritten in place once the file is complete. Returns false
-// when the file is not laid out as JUCE writes it or cannot be rewritten.
-bool makeFloatWavExtensible (const juce::File& wavFile);
+// format chunk is rewritten in place once the file is complete (and before it
+// replaces anything). Returns an empty string, or why it could not be done.
+std::string makeFloatWavExtensible (pq::ReplacementFile& wavFile);
 
 } // namespace spoolwane::render

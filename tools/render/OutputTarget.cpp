@@ -1,8 +1,12 @@
 #include "OutputTarget.h"
 
+#include "pq/files/ReplacementFile.h"
+
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace spoolwane::render
 {
@@ -49,12 +53,19 @@ std::string resolveOutputTarget (const juce::File& requested, const char* what, 
         // A rename would replace a device, FIFO or socket with a plain file.
         if (! S_ISREG (info.st_mode))
             return std::string (what) + " is not a regular file (a device, FIFO or socket); refusing to replace it: " + path;
+        // A rename in a writable folder would replace it anyway; cp and sox refuse.
+        if (pq::ReplacementFile::isReadOnly (target.real))
+            return std::string (what) + " is read-only: " + path;
     }
     else if (errno != ENOENT)
-        return std::string (what) + " cannot be examined: " + path;
+        return std::string (what) + " cannot be examined: " + path + ": " + std::strerror (errno);
 
+    const auto folder = target.real.getParentDirectory().getFullPathName().toStdString();
     if (! target.real.getParentDirectory().isDirectory())
-        return std::string (what) + " folder does not exist: " + target.real.getParentDirectory().getFullPathName().toStdString();
+        return std::string (what) + " folder does not exist: " + folder;
+    // Found now, before a state or anything else is written, not at the end.
+    if (access (folder.c_str(), W_OK | X_OK) != 0)
+        return std::string (what) + " folder is not writable: " + folder + ": " + std::strerror (errno);
     return {};
 }
 

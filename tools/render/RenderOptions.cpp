@@ -36,11 +36,12 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
 {
     RenderOptions options;
     bool blockGiven = false;
+    bool tailGiven = false;
 
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
     tools::CommandLine line;
-    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--preset", "--state", "--save-state" }, line);
+    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state" }, line);
         ! error.empty())
         return fail (error);
     if (tools::answerHelpOrVersion (line, options))
@@ -87,6 +88,15 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
                              + std::to_string (kMaxBlockSize) + ")");
             blockGiven = true;
         }
+        else if (name == "--tail")
+        {
+            if (tailGiven)
+                return fail ("--tail given more than once");
+            if (! tools::parseSecondsText (value, options.tailSeconds) || options.tailSeconds > kMaxTailSeconds)
+                return fail ("--tail '" + value + "' is not a number of seconds from 0 to "
+                             + std::to_string ((int) kMaxTailSeconds) + " such as 2 or 2.5s");
+            tailGiven = true;
+        }
         else if (name == "--save-state")
         {
             if (! tools::setOnce (options.saveStatePath, value, name, error))
@@ -118,7 +128,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         case 0:
             // Saving a state on its own (from --preset/--set) needs no audio.
             if (! options.saveStatePath.empty())
-                return { options, {} };
+                return tailGiven ? fail ("--tail needs an input to render") : ParseResult { options, {} };
             return fail ("missing input and output files");
         case 1:
             return fail ("missing output file after '" + files[0] + "'");
@@ -228,6 +238,9 @@ Options:
   --at TIME=ID=VALUE set a parameter at TIME seconds into the input (repeatable),
                      at the exact sample, as host automation would, e.g.
                      --at 2.5=running=off --at 4s=running=on
+                     TIME is on the input's timeline, which the output shares:
+                     the change is first heard TIME seconds into the output
+                     (with --keep-latency, the latency later)
   --preset NAME      load a factory preset (by name or the number
                      --list-presets shows), or a user preset by name; names
                      match in any letter case
@@ -240,6 +253,10 @@ Options:
   --float            write 32-bit float instead of 24-bit integer samples
   --keep-latency     keep the plug-in's latency at the start instead of
                      compensating it
+  --tail SECONDS     render SECONDS of silence past the end of the input (for a
+                     motor glide or a sound that is still dying away), then
+                     drop the digital silence at the end, never cutting into
+                     the input's length
   --allow-truncated  render what a damaged or cut-short input holds (by
                      default such an input is an error)
   --version          show the version
@@ -247,9 +264,12 @@ Options:
 
 )" + describeParameters() + R"(Settings apply in this order: --state, then --preset, then each --set; each
 --at applies at its time (in command-line order for equal times).
-The output is written to a temporary file and renamed when complete; on any
-error or interruption nothing is written. An output that is a symbolic link
-replaces the file it points to; a device, FIFO or socket is never replaced.
+The output is written to a temporary file and renamed when complete and on
+the disk; on any error (a full disk included) or interruption nothing is
+written and an existing output is left as it was. A replaced output keeps its
+permissions (and its owner and group where the user may set them); an output
+the user may not write is refused. An output that is a symbolic link replaces
+the file it points to; a device, FIFO or socket is never replaced.
 )";
 }
 

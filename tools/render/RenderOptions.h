@@ -17,6 +17,8 @@ namespace spoolwane::render
 // for offline hosts while keeping the buffer at a sane size.
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536;
+// Ten minutes of --tail outlasts any glide (at most 5 s) by far; more is a typo.
+constexpr double kMaxTailSeconds = 600.0;
 
 using tools::ParameterSetting;
 
@@ -41,6 +43,7 @@ struct RenderOptions
     bool showHelp = false;
     bool showVersion = false;
     int blockSize = kDefaultBlockSize;
+    double tailSeconds = 0.0; // --tail: silence rendered past the input, trimmed back while it stays silent
     std::vector<ParameterSetting> settings; // in command-line order
     std::vector<TimedSetting> automation;   // --at, in command-line order
     std::string presetName;

@@ -1,7 +1,8 @@
 #include "Renderer.h"
 
-#include "DemoSignal.h"
-#include "InputLength.h"
+#include "AudioOutput.h"
+#include "EndingHint.h"
+#include "InputSource.h"
 #include "InterruptCleanup.h"
 #include "OutputFormat.h"
 #include "OutputTarget.h"
@@ -27,9 +28,7 @@ namespace spoolwane::render
 
 using tools::applySetting;
 using tools::configureProcessor;
-using tools::DemoSignal;
 using tools::describePresets;
-using tools::makeDemoSignal;
 
 namespace
 {
@@ -41,92 +40,29 @@ constexpr int kOutputChannels = 2;
 // always writes the same file.
 constexpr juce::uint32 kRenderVarySeed = 0x2545F491u;
 
-// Where the audio comes from: a file reader or the built-in demo.
-struct InputSource
-{
-    int numChannels = 0;
-    double sampleRateHz = 0.0;
-    juce::int64 lengthSamples = 0;
-    juce::int64 truncatedFrom = 0; // the announced length of a cut-short file rendered anyway
-    std::string description;
-    // Fills channels [0, numChannels) of `dest` with `numSamples` samples from `start`.
-    std::function<void (juce::AudioBuffer<float>& dest, juce::int64 start, int numSamples)> read;
-};
-
 juce::File resolve (const std::string& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
 }
 
-std::string openInput (const RenderOptions& options, juce::AudioFormatManager& formats,
-                       std::unique_ptr<juce::AudioFormatReader>& reader, InputSource& source)
-{
-    if (options.demo)
-    {
-        auto demo = std::make_shared<DemoSignal> (makeDemoSignal());
-        source.numChannels = 2;
-        source.sampleRateHz = demo->sampleRateHz;
-        source.lengthSamples = (juce::int64) demo->left.size();
-        source.description = "built-in demo";
-        source.read = [demo] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) {
-            dest.copyFrom (0, 0, demo->left.data() + start, n);
-            dest.copyFrom (1, 0, demo->right.data() + start, n);
-        };
-        return {};
-    }
-
-    const auto file = resolve (options.inputPath);
-    const auto path = file.getFullPathName().toStdString();
-    if (! file.existsAsFile())
-        return "input file not found: " + path;
-
-    auto detector = std::make_unique<ShortReadDetector> (file.createInputStream());
-    auto* shortReads = detector.get();
-    reader.reset (formats.createReaderFor (std::move (detector)));
-    if (reader == nullptr)
-        return "cannot read input file (not WAV, AIFF, FLAC or Ogg Vorbis, or damaged): " + path;
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        return "input has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported: " + path;
-    if (! (reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
-        return "input file has no valid sample rate or length: " + path;
-
-    auto* r = reader.get();
-    const auto announced = r->lengthInSamples;
-    auto present = countReadableFrames (*r, *shortReads);
-    if (r->getFormatName().startsWith ("FLAC"))
-        present = juce::jmin (present, juce::jmax ((juce::int64) 0, countFlacFrames (file)));
-    if (present < announced)
-    {
-        const auto seconds = [r] (juce::int64 n) { return juce::String ((double) n / r->sampleRate, 3).toStdString() + " s"; };
-        if (! options.allowTruncated)
-            return "input ends early: " + std::to_string (present) + " of " + std::to_string (announced)
-                   + " samples are there (" + seconds (present) + " of " + seconds (announced)
-                   + "); damaged or cut short, --allow-truncated renders what is there: " + path;
-        source.truncatedFrom = announced;
-    }
-
-    source.numChannels = (int) r->numChannels;
-    source.sampleRateHz = r->sampleRate;
-    source.lengthSamples = present;
-    source.description = path;
-    source.read = [r] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) {
-        r->read (&dest, 0, n, start, true, r->numChannels > 1);
-    };
-    return {};
-}
-
-// Writes the state to `target` through a temporary file.
+// Writes the state in place of `target`: complete and on the disk, or not at all.
 std::string writeState (juce::AudioProcessor& processor, const OutputTarget& target)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    juce::TemporaryFile temp (target.real);
-    registerTemporary (TemporarySlot::state, temp.getFile().getFullPathName().toStdString());
-    const bool written = temp.getFile().replaceWithData (block.getData(), block.getSize())
-                         && temp.overwriteTargetFileWithTemporary();
-    forgetTemporary (TemporarySlot::state);
-    if (! written)
-        return "cannot write state file: " + target.requested.getFullPathName().toStdString();
+    pq::ReplacementFile file (target.real);
+    auto result = file.open();
+    if (result.wasOk())
+    {
+        if (file.getTemporaryPath().isNotEmpty())
+            registerTemporary (TemporarySlot::state, file.getTemporaryPath().toStdString());
+        file.createStream()->write (block.getData(), block.getSize());
+        result = file.commit();
+        forgetTemporary (TemporarySlot::state);
+    }
+    if (result.failed())
+        return "cannot write state file " + target.requested.getFullPathName().toStdString() + ": "
+               + result.getErrorMessage().toStdString();
     return {};
 }
 
@@ -185,29 +121,6 @@ std::string planAutomation (const RenderOptions& options, const InputSource& sou
     std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
     return {};
 }
-
-// Integer and lossy files cannot hold a sample beyond full scale; count
-// those the writer is about to pin, as sox does, so the user hears of it.
-struct ClipCounter
-{
-    juce::int64 count = 0;
-    float peak = 0.0f;
-
-    void scan (const juce::AudioBuffer<float>& block, int start, int numSamples)
-    {
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            const float* samples = block.getReadPointer (ch, start);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const float magnitude = std::abs (samples[i]);
-                count += magnitude > 1.0f ? 1 : 0;
-                peak = juce::jmax (peak, magnitude);
-            }
-        }
-    }
-};
-
 
 } // namespace
 
@@ -298,31 +211,25 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     const double tailSeconds = processor->getTailLengthSeconds();
     const juce::int64 tail = std::isfinite (tailSeconds) && tailSeconds > 0.0
                                  ? (juce::int64) std::ceil (tailSeconds * source.sampleRateHz) : 0;
-    // Run long enough that the last input sample and the tail reach the output.
-    const juce::int64 totalSamples = source.lengthSamples + latency + tail;
+    // Run long enough that the last input sample and the tail reach the output;
+    // what --tail adds past that is trimmed back while it is silence.
+    const juce::int64 untrimmedSamples = source.lengthSamples + latency + tail;
+    const juce::int64 totalSamples = untrimmedSamples + std::llround (options.tailSeconds * source.sampleRateHz);
     const juce::int64 skip = options.keepLatency ? 0 : latency;
 
-    juce::TemporaryFile temp (output.real);
-    registerTemporary (TemporarySlot::audio, temp.getFile().getFullPathName().toStdString());
-    struct ForgetOnExit
-    {
-        ~ForgetOnExit() { forgetTemporary (TemporarySlot::audio); }
-    } forgetOnExit;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! static_cast<juce::FileOutputStream&> (*stream).openedOk())
-            return fail ("cannot create output file in " + output.real.getParentDirectory().getFullPathName().toStdString());
-        writer = createWriter (outputFormat, stream, source.sampleRateHz);
-        if (writer == nullptr)
-            return fail ("cannot write " + outputFormat.description + " at " + std::to_string ((int) source.sampleRateHz) + " Hz");
-    }
+    AudioOutput writer (output, outputFormat);
+    if (auto error = writer.open (source.sampleRateHz); ! error.empty())
+        return fail (error);
 
     juce::AudioBuffer<float> buffer (kOutputChannels, blockSize);
     juce::MidiBuffer midi;
     bool writeFailed = false;
-    ClipCounter clipping;
+    EndLevel endLevel (source.sampleRateHz);
     std::size_t nextEvent = 0;
+    // Every parameter acts after the tape's delay, so a change made at
+    // processing sample p is first heard at p minus the latency once that is
+    // compensated: a time on the input's timeline is processed that much later.
+    const auto eventSample = [&automation, latency] (std::size_t i) { return automation[i].sample + latency; };
 
     for (juce::int64 pos = 0; pos < totalSamples && ! writeFailed; pos += blockSize)
     {
@@ -338,11 +245,11 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         // the setting applied between the pieces, as a host would.
         for (int done = 0; done < n;)
         {
-            while (nextEvent < automation.size() && automation[nextEvent].sample <= pos + done)
+            while (nextEvent < automation.size() && eventSample (nextEvent) <= pos + done)
                 applySetting (*processor, automation[nextEvent++].setting);
             int end = n;
-            if (nextEvent < automation.size() && automation[nextEvent].sample < pos + n)
-                end = (int) (automation[nextEvent].sample - pos);
+            if (nextEvent < automation.size() && eventSample (nextEvent) < pos + n)
+                end = (int) (eventSample (nextEvent) - pos);
             juce::AudioBuffer<float> piece (block.getArrayOfWritePointers(), kOutputChannels, done, end - done);
             midi.clear();
             processor->processBlock (piece, midi);
@@ -354,38 +261,36 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (firstKept < pos + n)
         {
             const int start = (int) (firstKept - pos), count = (int) (pos + n - firstKept);
-            if (outputFormat.clips)
-                clipping.scan (block, start, count);
-            writeFailed = ! writer->writeFromAudioSampleBuffer (block, start, count);
+            const int untrimmed = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, untrimmedSamples - firstKept);
+            writeFailed = ! writer.write (block, start, untrimmed, false)
+                          || ! writer.write (block, start + untrimmed, count - untrimmed, true);
+            endLevel.follow (block, start, count);
         }
 
         if (progress)
             progress ((double) (pos + n) / (double) totalSamples);
     }
 
+    const auto hint = endingHint (*processor, endLevel);
     processor->releaseResources();
-    writer.reset(); // flushes and closes the temporary file
+    if (auto error = writer.commit(); ! error.empty())
+        return fail (error);
 
-    if (! writeFailed && outputFormat.floatWav)
-        writeFailed = ! makeFloatWavExtensible (temp.getFile());
-    if (writeFailed || ! temp.overwriteTargetFileWithTemporary())
-        return fail ("cannot write output file: " + output.requested.getFullPathName().toStdString());
-
-    const juce::int64 written = totalSamples - skip;
     juce::String summary;
     summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
             << " ch, " << source.sampleRateHz << " Hz, " << outputFormat.description << ", "
-            << secondsText (written, source.sampleRateHz) << ", latency " << latency << " samples "
+            << secondsText (writer.framesWritten(), source.sampleRateHz) << ", latency " << latency << " samples "
             << (options.keepLatency ? "kept" : "compensated") << ")\n";
     if (source.truncatedFrom > 0)
         summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
                 << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";
     result.summary += summary.toStdString();
 
-    if (clipping.count > 0)
-        result.warning = std::to_string (clipping.count) + " samples clipped at full scale (peak "
-                         + juce::String::formatted ("%+.1f", juce::Decibels::gainToDecibels (clipping.peak)).toStdString()
+    if (writer.clippedSamples() > 0)
+        result.warning = std::to_string (writer.clippedSamples()) + " samples clipped at full scale (peak "
+                         + juce::String::formatted ("%+.1f", juce::Decibels::gainToDecibels (writer.clipPeak())).toStdString()
                          + " dBFS); use --float or a lower 'output'";
+    result.hint = hint;
     return result;
 }
 

@@ -17,6 +17,7 @@ struct RenderResult
     std::string error;   // empty on success; one line otherwise
     std::string summary; // what was written, for the user
     std::string warning; // one line for standard error when the render succeeded with a caveat
+    std::string hint;    // one line for standard error: how the render might be better
 };
 
 // Called with the fraction done (0..1) while rendering.

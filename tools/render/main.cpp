@@ -4,6 +4,7 @@
 #include "RenderOptions.h"
 #include "InterruptCleanup.h"
 #include "Renderer.h"
+#include "StandardStreams.h"
 
 #include <juce_events/juce_events.h>
 
@@ -71,6 +72,7 @@ private:
 int main (int argc, char** argv)
 {
     using namespace spoolwane::render;
+    spoolwane::tools::protectStandardStreams();
 
     const auto parsed = parseRenderOptions (argc, argv);
     if (! parsed.options)
@@ -109,5 +111,8 @@ int main (int argc, char** argv)
     std::cout << result.summary;
     if (! result.warning.empty())
         std::cerr << "spoolwane-render: warning: " << result.warning << "\n";
+    if (! result.hint.empty())
+        std::cerr << "spoolwane-render: hint: " << result.hint << "\n";
+    // The file is written; a reader that went away does not undo that.
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "ProfilePlot.h"
 
 #include "halden/BaseProcessor.h"
+#include "pq/files/ReplacementFile.h"
 #include "pq/look/Snapshot.h"
 
 #include <memory>
@@ -49,6 +50,8 @@ std::string checkOutput (const juce::File& file)
         return "output is a folder: " + path;
     if (! file.getParentDirectory().isDirectory())
         return "output folder does not exist: " + file.getParentDirectory().getFullPathName().toStdString();
+    if (pq::ReplacementFile::isReadOnly (file))
+        return "output is read-only: " + path;
     return {};
 }
 
@@ -101,8 +104,10 @@ JobResult drawEditor (const SnapshotOptions& options, const juce::File& output)
     editor.reset();
     processor->releaseResources();
 
-    if (! pq::writePng (image, output))
-        return { "cannot write picture: " + output.getFullPathName().toStdString(), {} };
+    if (auto written = pq::writePng (image, output); written.failed())
+        return { "cannot write picture " + output.getFullPathName().toStdString() + ": "
+                     + written.getErrorMessage().toStdString(),
+                 {} };
 
     juce::String summary;
     summary << "Wrote the editor (" << width << " x " << height << " at scale " << options.scale << ", "
@@ -119,8 +124,10 @@ JobResult drawProfiles (const SnapshotOptions& options, const juce::File& output
 {
     const ProfileResponses responses;
     const auto image = drawProfilePlot (responses, options.scale);
-    if (! pq::writePng (image, output))
-        return { "cannot write picture: " + output.getFullPathName().toStdString(), {} };
+    if (auto written = pq::writePng (image, output); written.failed())
+        return { "cannot write picture " + output.getFullPathName().toStdString() + ": "
+                     + written.getErrorMessage().toStdString(),
+                 {} };
     return { {}, "Wrote the machine profiles (" + pixelsText (image).toStdString() + ") -> "
                      + output.getFullPathName().toStdString() + "\n" };
 }

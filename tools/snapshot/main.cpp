@@ -3,6 +3,7 @@
 
 #include "SnapshotJob.h"
 #include "SnapshotOptions.h"
+#include "StandardStreams.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +12,7 @@
 int main (int argc, char** argv)
 {
     using namespace spoolwane::snapshot;
+    spoolwane::tools::protectStandardStreams();
 
     const auto parsed = parseSnapshotOptions (argc, argv);
     if (! parsed.options)

@@ -232,16 +232,16 @@ void PresetBar::saveFromDialog (const juce::String& presetName, const juce::Stri
 {
     // Whatever stopped it (no usable name, a folder that cannot be made, a
     // full disk), the user pressed Save and must learn that nothing was saved.
-    if (! processor.saveUserPreset (presetName, category))
-        showSaveFailure (presetName.trim());
+    if (auto saved = processor.saveUserPreset (presetName, category); saved.failed())
+        showSaveFailure (presetName.trim(), saved.getErrorMessage());
 }
 
-void PresetBar::showSaveFailure (const juce::String& presetName)
+void PresetBar::showSaveFailure (const juce::String& presetName, const juce::String& reason)
 {
     // Runs from the save dialog's own callback, which deletes that dialog only
     // after returning; the notice takes its place on the next message.
     juce::Component::SafePointer<PresetBar> self (this);
-    juce::MessageManager::callAsync ([self, presetName] {
+    juce::MessageManager::callAsync ([self, presetName, reason] {
         auto* bar = self.getComponent();
         if (bar == nullptr || ! canShowWindows())
             return;
@@ -249,8 +249,8 @@ void PresetBar::showSaveFailure (const juce::String& presetName)
                                                : "\"" + presetName + "\"";
         auto* window = new juce::AlertWindow (
             "Preset not saved",
-            what + " could not be saved in\n" + BaseProcessor::getPresetFolder().getFullPathName()
-                + "\n\nCheck the name, that the folder can be written to and that the disk has space."
+            what + " could not be saved in\n" + BaseProcessor::getPresetFolder().getFullPathName() + "\n\n" + reason
+                + ".\n\nCheck the name, that the folder can be written to and that the disk has space."
                   " Nothing was changed.",
             juce::MessageBoxIconType::WarningIcon, bar);
         window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));

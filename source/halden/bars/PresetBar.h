@@ -69,7 +69,7 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void saveFromDialog (const juce::String& name, const juce::String& category);
-    void showSaveFailure (const juce::String& name);
+    void showSaveFailure (const juce::String& name, const juce::String& reason);
     void openPresetFolder() const;
 
     BaseProcessor& processor;

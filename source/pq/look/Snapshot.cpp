@@ -1,5 +1,7 @@
 #include "pq/look/Snapshot.h"
 
+#include "pq/files/ReplacementFile.h"
+
 namespace pq
 {
 juce::Image renderSnapshot (juce::Component& component, float scale)
@@ -11,25 +13,21 @@ juce::Image renderSnapshot (juce::Component& component, float scale)
     return component.createComponentSnapshot (bounds, true, scale);
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+juce::Result writePng (const juce::Image& image, const juce::File& file)
 {
-    if (! image.isValid() || ! file.getParentDirectory().createDirectory())
-        return false;
+    if (! image.isValid())
+        return juce::Result::fail ("the picture is empty");
+    if (auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
 
-    juce::TemporaryFile temp (file);
+    ReplacementFile replacement (file);
+    if (auto opened = replacement.open(); opened.failed())
+        return opened;
+    bool encoded = false;
     {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return false;
-
-        juce::PNGImageFormat png;
-        if (! png.writeImageToStream (image, out))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
+        const auto stream = replacement.createStream();
+        encoded = juce::PNGImageFormat().writeImageToStream (image, *stream);
     }
-    return temp.overwriteTargetFileWithTemporary();
+    return encoded ? replacement.commit() : replacement.abandon ("the PNG encoder failed");
 }
 } // namespace pq

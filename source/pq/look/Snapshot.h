@@ -11,8 +11,8 @@ namespace pq
     or a scale of 0 or less gives a null image. */
 juce::Image renderSnapshot (juce::Component& component, float scale = 1.0f);
 
-/** Writes `image` as PNG to `file`, through a temporary file next to it that
-    replaces the target only once fully written, so a failed write leaves any
-    previous file intact and never half a file. False when nothing was written. */
-bool writePng (const juce::Image& image, const juce::File& file);
+/** Writes `image` as PNG in place of `file` (see ReplacementFile): a failed
+    write leaves any previous file intact and never half a file, and the
+    failure says why ("No space left on device"). */
+juce::Result writePng (const juce::Image& image, const juce::File& file);
 } // namespace pq
