@@ -13,6 +13,15 @@ namespace halden
 class RandomBar : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
+    /** The amount as text: double-click, or Return once Tab has reached it, edits it. */
+    class AmountLabel : public juce::Label
+    {
+    public:
+        bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType) override { repaint(); }
+        void focusLost (FocusChangeType) override { repaint(); }
+    };
+
     explicit RandomBar (BaseProcessor& processor);
     ~RandomBar() override;
 
@@ -44,7 +53,7 @@ private:
     pq::IconButton undo { "undo" }, redo { "redo" };
     juce::TextButton random { "Random" };
     juce::Slider amount;
-    juce::Label amountLabel;
+    AmountLabel amountLabel;
     juce::ComboBox rate;
     bool layoutMode = false;
 

@@ -63,6 +63,8 @@ void EditorBase::initialiseLayout (const pq::layout::Result& result)
     presetBar.setLayoutMode (true);
     randomBar.useLayout();
     sendLookAndFeelChange();
+    orderFocus (result);
+    focusPolicy.releaseClicks();
 
     setNaturalSize (result.width, result.height, true);
 }
@@ -99,6 +101,39 @@ void EditorBase::resized()
     if (layoutInitialised && layout != nullptr)
         for (auto& [cell, button] : sectionDice.getButtons())
             layout->place (*button, cell, s);
+}
+
+void EditorBase::orderFocus (const pq::layout::Result& result)
+{
+    int order = 1;
+    presetBar.setExplicitFocusOrder (order++);
+    randomBar.setExplicitFocusOrder (order++);
+
+    const auto inCell = [this] (const juce::String& cell) -> juce::Component*
+    {
+        for (auto* child : getChildren())
+            if (child->getProperties()[pq::keys::layoutCell].toString() == cell)
+                return child;
+        return nullptr;
+    };
+
+    for (const auto& section : result.sections)
+    {
+        for (auto& [cell, button] : sectionDice.getButtons())
+            if (cell == section.diceCell)
+                button->setExplicitFocusOrder (order++);
+        for (const auto& cell : section.cells)
+            if (auto* control = inCell (cell))
+                control->setExplicitFocusOrder (order++);
+    }
+}
+
+bool EditorBase::keyPressed (const juce::KeyPress& key) { return focusPolicy.handleKey (key); }
+
+void EditorBase::parentHierarchyChanged()
+{
+    // Derived editors add their controls after the base is built.
+    focusPolicy.releaseClicks();
 }
 
 void EditorBase::layoutHeader (float s)

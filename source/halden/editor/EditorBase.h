@@ -3,6 +3,7 @@
 #include "halden/BaseProcessor.h"
 #include "halden/bars/PresetBar.h"
 #include "halden/bars/RandomBar.h"
+#include "halden/editor/FocusPolicy.h"
 #include "halden/look/LookAndFeel.h"
 #include "pq/dice/SectionDice.h"
 #include "pq/help/HelpBar.h"
@@ -50,6 +51,10 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void parentHierarchyChanged() override;
+
+    FocusPolicy& getFocusPolicy() noexcept { return focusPolicy; }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
@@ -75,6 +80,8 @@ protected:
 private:
     void layoutHeader (float scale);
     void paintHeader (juce::Graphics& g, float scale);
+    /** Tab order: the header's bars, then each section's dice and controls in reading order. */
+    void orderFocus (const pq::layout::Result& result);
 
     halden::LookAndFeel lookAndFeel;
     PresetBar presetBar;
@@ -86,6 +93,7 @@ private:
     juce::Rectangle<int> dropHighlight;
     pq::SectionDice sectionDice;
     const pq::layout::Result* layout = nullptr;
+    FocusPolicy focusPolicy { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };
