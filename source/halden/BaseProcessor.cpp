@@ -214,6 +214,11 @@ bool BaseProcessor::saveUserPreset (const juce::String& name, const juce::String
     return true;
 }
 
+juce::File BaseProcessor::getUserPresetFile (const juce::String& name, const juce::String& category) const
+{
+    return userPresets.fileFor (name, category);
+}
+
 bool BaseProcessor::loadUserPreset (const juce::File& file)
 {
     const auto tree = userPresets.read (file);

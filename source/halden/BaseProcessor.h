@@ -106,6 +106,8 @@ public:
     // then does the name become the current preset name and listeners hear
     // of it.
     bool saveUserPreset (const juce::String& name, const juce::String& category);
+    // The file saveUserPreset would write; empty for a name with nothing legal.
+    juce::File getUserPresetFile (const juce::String& name, const juce::String& category) const;
     // Undoable; true when the file was read and applied.
     bool loadUserPreset (const juce::File& file);
 

@@ -33,6 +33,9 @@ public:
     // like a preset), so a failed write leaves any earlier preset of that name
     // whole. True when the preset is on disk.
     bool save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const;
+    // The file save() writes for `name` and `category`, whether it exists or
+    // not; an empty File when the name has nothing legal left.
+    juce::File fileFor (const juce::String& name, const juce::String& category) const;
 
     // The snapshot a preset file holds, or an invalid tree for a file that is
     // missing, too large, not our XML or holds a value that is not a number.
