@@ -60,6 +60,9 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     pq::setHelp (profileBox, "Profile", pq::lookupHelp ("Spoolwane", "profile"));
     pq::setHelp (trace, TapeTrace::kHelpName, juce::CharPointer_UTF8 (TapeTrace::kHelpText));
     pq::setHelp (gauge, MotorGauge::kHelpName, juce::CharPointer_UTF8 (MotorGauge::kHelpText));
+    // Screen readers name the displays for what they show, not for their section.
+    trace.setTitle ("Pitch trace");
+    gauge.setTitle ("Motor speed");
 
     // Also tells the controls added above about the base's look-and-feel.
     initialiseLayout (layout);

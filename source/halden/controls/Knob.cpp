@@ -61,6 +61,9 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
     if (vi >= 0)
         help << " (Alt+drag: random range)";
     pq::setHelp (*this, labelText, help);
+    // The rotary is what a screen reader meets: it reads the value with its units.
+    slider.setTitle (labelText);
+    slider.setDescription (help);
 
     addAndMakeVisible (label);
     addAndMakeVisible (slider);
