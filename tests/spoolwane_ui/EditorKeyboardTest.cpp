@@ -2,6 +2,7 @@
 
 #include "../halden/controls/ControlsTestSupport.h"
 #include "../support/X11Atoms.h"
+#include "pq/look/Snapshot.h"
 
 #include <algorithm>
 #include <vector>
@@ -311,5 +312,41 @@ TEST_F (EditorKeyboard, AClickHandsTheXKeyboardFocusBackToTheHostWindow)
     EXPECT_TRUE (pumpUntil ([&] { return test_support::focusedWindow() == hostWindow; }))
         << "focus on window " << test_support::focusedWindow() << ", host " << hostWindow;
     editor->removeFromDesktop();
+}
+
+// With SPOOLWANE_EDITOR_PICTURES set: the editor at 60, 100 and 200 % with a
+// knob holding the keyboard, its preset menu and its save dialog, to look at.
+TEST_F (EditorKeyboard, WritesPicturesWhenAsked)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("SPOOLWANE_EDITOR_PICTURES", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set SPOOLWANE_EDITOR_PICTURES to a folder";
+    show();
+    processor.setCurrentProgram (3);
+    for (const auto scale : { 0.6f, 1.0f, 2.0f })
+    {
+        editor->setSize (juce::roundToInt (592.0f * scale), juce::roundToInt (408.0f * scale));
+        editor->getKnob ("flutter")->slider.grabKeyboardFocus();
+        pump (100);
+        const auto name = "hands-x" + juce::String (juce::roundToInt (scale * 100.0f));
+        EXPECT_TRUE (pq::writePng (pq::renderSnapshot (*editor), juce::File (folder).getChildFile (name + ".png")));
+
+        editor->getPresetBar().showMenu();
+        pump (300);
+        for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
+            if (auto* c = juce::Desktop::getInstance().getComponent (k); juce::String (typeid (*c).name()).contains ("MenuWindow"))
+                pq::writePng (c->createComponentSnapshot (c->getLocalBounds()), juce::File (folder).getChildFile (name + "-menu.png"));
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (100);
+
+        editor->getPresetBar().showSaveDialog();
+        pump (300);
+        if (auto* d = editor->getPresetBar().getOpenDialog())
+        {
+            pq::writePng (d->createComponentSnapshot (d->getLocalBounds()), juce::File (folder).getChildFile (name + "-save.png"));
+            d->exitModalState (0);
+        }
+        pump (100);
+    }
 }
 } // namespace

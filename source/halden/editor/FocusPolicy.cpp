@@ -82,6 +82,7 @@ bool FocusPolicy::handleKey (const juce::KeyPress& key)
         next = ((backwards ? index - 1 : index + 1) + count) % count;
 
     navigating = true;
+    clicked = false;
     controls[(size_t) next]->grabKeyboardFocus();
     return true;
 }
@@ -98,6 +99,7 @@ void FocusPolicy::park()
 void FocusPolicy::mouseDown (const juce::MouseEvent& e)
 {
     buttonDown = true;
+    clicked = true;
     navigating = false;
     if (! isTextField (e.originalComponent))
         park();
@@ -113,8 +115,9 @@ void FocusPolicy::mouseUp (const juce::MouseEvent& e)
 void FocusPolicy::globalFocusChanged (juce::Component* focused)
 {
     // A label whose edit ended, or a box whose menu closed, takes the focus
-    // back; unless Tab put it there, it goes on to the editor and the host.
-    if (navigating || focused == nullptr || focused == &editor || ! editor.isParentOf (focused) || isTextField (focused))
+    // back after the mouse started it; it goes on to the editor and the host.
+    // Focus given any other way (Tab, a screen reader) stays where it was put.
+    if (! clicked || navigating || focused == nullptr || focused == &editor || ! editor.isParentOf (focused) || isTextField (focused))
         return;
     park();
 }

@@ -39,6 +39,7 @@ private:
 
     juce::Component& editor;
     bool navigating = false;
+    bool clicked = false; // the mouse, not the keyboard, was used last
     bool buttonDown = false;
 
     JUCE_DECLARE_NON_COPYABLE (FocusPolicy)
