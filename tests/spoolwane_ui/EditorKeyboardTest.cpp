@@ -81,7 +81,8 @@ protected:
                 peer->grabFocus();
                 return peer->isFocused();
             }));
-        pump (50);
+        // Focus events the server has queued for earlier windows arrive now, not mid-test.
+        pump (300);
     }
 
     void mouse (juce::Component& target, juce::ModifierKeys mods)

@@ -2,6 +2,7 @@
 
 #include "halden/BaseProcessor.h"
 #include "pq/controls/IconButton.h"
+#include "pq/controls/NamedComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,7 +55,7 @@ private:
     juce::TextButton random { "Random" };
     juce::Slider amount;
     AmountLabel amountLabel;
-    juce::ComboBox rate;
+    pq::NamedComboBox rate;
     bool layoutMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomBar)
