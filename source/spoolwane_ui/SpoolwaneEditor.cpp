@@ -1,5 +1,6 @@
 #include "spoolwane_ui/SpoolwaneEditor.h"
 
+#include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/layout/Bind.h"
 #include "pq/layout/Compute.h"
@@ -53,6 +54,10 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
         profileBox.addItemList (profile->getAllValueStrings(), 1);
     profileBox.setJustificationType (juce::Justification::centred);
     profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "profile", profileBox);
+    if (profile != nullptr)
+        profileBox.onContextMenu = [this, profile] {
+            halden::ParameterMenu::show (profileBox, *profile, [profile] { halden::ParameterMenu::resetParameter (*profile); }, {});
+        };
     addAndMakeVisible (profileBox);
     addAndMakeVisible (runButton);
     addAndMakeVisible (trace);

@@ -2,6 +2,7 @@
 
 #include "../halden/controls/ControlsTestSupport.h"
 #include "../support/X11Atoms.h"
+#include "halden/controls/ParameterMenu.h"
 #include "pq/look/Snapshot.h"
 
 #include <algorithm>
@@ -313,6 +314,65 @@ TEST_F (EditorKeyboard, AClickHandsTheXKeyboardFocusBackToTheHostWindow)
     EXPECT_TRUE (pumpUntil ([&] { return test_support::focusedWindow() == hostWindow; }))
         << "focus on window " << test_support::focusedWindow() << ", host " << hostWindow;
     editor->removeFromDesktop();
+}
+
+juce::Component* openMenuWindow()
+{
+    for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
+        if (auto* c = juce::Desktop::getInstance().getComponent (k); juce::String (typeid (*c).name()).contains ("MenuWindow"))
+            return c;
+    return nullptr;
+}
+
+juce::StringArray itemTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        texts.add (it.getItem().text);
+    return texts;
+}
+
+TEST (ParameterMenuItems, ResetAndForKnobsThatVaryClearTheRange)
+{
+    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (false)), juce::StringArray ("Reset to default"));
+    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (true)), juce::StringArray ("Reset to default", "Clear random range"));
+}
+
+// Without a host menu (the standalone app, LV2, these tests) a right-click
+// opens ours; its first item resets, and the click itself moves nothing.
+TEST_F (EditorKeyboard, RightClickOpensTheParameterMenuAndItsResetWorks)
+{
+    show();
+    struct Case
+    {
+        juce::Component* control;
+        const char* id;
+        float value;
+    };
+    for (const auto& c : { Case { &editor->getKnob ("drive")->slider, "drive", 0.9f },
+                           Case { &editor->getRunButton(), "running", 0.0f },
+                           Case { &editor->getProfileBox(), "profile", 1.0f } })
+    {
+        SCOPED_TRACE (c.id);
+        auto& p = parameter (c.id);
+        p.setValueNotifyingHost (c.value);
+        ASSERT_NE (p.getValue(), p.getDefaultValue());
+
+        const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+        mouse (*c.control, right);
+        mouse (*c.control, {});
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; })) << "no menu opened";
+        EXPECT_EQ (p.getValue(), c.value) << "the right-click itself changed the value";
+
+        // Chosen with the keyboard, as a menu allows: the first item, Return.
+        auto* menuPeer = openMenuWindow()->getPeer();
+        ASSERT_NE (menuPeer, nullptr);
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpUntil ([&p] { return p.getValue() == p.getDefaultValue(); }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (50);
+    }
 }
 
 // With SPOOLWANE_EDITOR_PICTURES set: the editor at 60, 100 and 200 % with a

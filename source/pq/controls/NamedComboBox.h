@@ -12,5 +12,15 @@ public:
     using juce::ComboBox::ComboBox;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** A right-click; JUCE's box ignores it. */
+    std::function<void()> onContextMenu;
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isPopupMenu() && onContextMenu)
+            onContextMenu();
+        else
+            juce::ComboBox::mouseDown (e);
+    }
 };
 } // namespace pq

@@ -110,6 +110,14 @@ void VarySlider::repaintWithParent()
 
 void VarySlider::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        // The value never moves on a right-click, whatever the drag does.
+        resetClick = true;
+        if (onContextMenu)
+            onContextMenu();
+        return;
+    }
     resetClick = isResetClick (e.mods);
     if (resetClick)
     {

@@ -23,6 +23,8 @@ public:
     std::function<void()> onEditBegin;
     std::function<void()> onEditEnd;
     std::function<float()> getLive;
+    /** A right-click (or Ctrl-click on a Mac); without it the click does nothing. */
+    std::function<void()> onContextMenu;
 
     /** Copies range and live offset into the properties; repaints only when either changed. */
     void update();
