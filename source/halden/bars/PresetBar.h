@@ -73,7 +73,9 @@ public:
     void handleMenuResult (int result, const std::vector<PresetEntry>& entries);
     void showMenu();
 
-    /** Opens the save dialog, or brings the one already open to the front. */
+    /** Opens the save dialog (the Name field focused, its text selected), or
+        brings the one already open to the front. Saving asks before replacing
+        a user preset and refuses a factory preset's name. */
     void showSaveDialog();
     /** The save dialog or the failure notice while one is open, else null. */
     juce::AlertWindow* getOpenDialog() const noexcept { return dialog.getComponent(); }
