@@ -1,120 +1,16 @@
-#include "spoolwane_ui/SpoolwaneEditor.h"
-
-#include "../halden/controls/ControlsTestSupport.h"
-#include "../support/X11Atoms.h"
-#include "halden/controls/ParameterMenu.h"
-#include "pq/look/Snapshot.h"
+#include "EditorWindowFixture.h"
 
 #include <algorithm>
 #include <vector>
 
-// The editor in a window, driven as a user drives it: clicks and keys go in
-// through the window's peer, exactly the path the X server's events take.
+// Keys and clicks: who holds the keyboard, Tab through the controls, keys on a
+// focused knob, and the X focus handed back to a host's window.
 namespace
 {
-using spoolwane_ui::SpoolwaneEditor;
+using namespace spoolwane_ui_test;
 
-bool haveDisplay()
+class EditorKeyboard : public EditorInWindow
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && test_support::keepWindowManagerAtoms();
-}
-
-// Runs the message loop until `done` holds or two seconds pass.
-template <typename Condition>
-bool pumpUntil (Condition done)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-    }
-    return true;
-}
-
-void pump (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    pumpUntil ([end] { return juce::Time::getMillisecondCounter() > end; });
-}
-
-class GestureCounter : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int begun = 0, ended = 0;
-};
-
-class EditorKeyboard : public halden_test::WithSpoolwane
-{
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs a display; CTest runs this under xvfb-run";
-        editor = std::make_unique<SpoolwaneEditor> (dynamic_cast<spoolwane::Spoolwane&> (processor));
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        editor.reset();
-        host.reset();
-    }
-
-    void show (void* parentWindow = nullptr)
-    {
-        editor->addToDesktop (0, parentWindow);
-        editor->setTopLeftPosition (0, 0);
-        editor->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }));
-        peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-        // A window that is focused later would move the keyboard under the test's feet.
-        if (parentWindow == nullptr)
-            ASSERT_TRUE (pumpUntil ([this] {
-                peer->grabFocus();
-                return peer->isFocused();
-            }));
-        // Focus events the server has queued for earlier windows arrive now, not mid-test.
-        pump (300);
-    }
-
-    void mouse (juce::Component& target, juce::ModifierKeys mods)
-    {
-        const auto at = editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    }
-
-    void click (juce::Component& target)
-    {
-        mouse (target, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-        mouse (target, {});
-        pump (50);
-    }
-
-    /** True when the editor used the key; false when it went on to the host. */
-    bool press (int keyCode, juce::ModifierKeys mods = {})
-    {
-        const auto used = peer->handleKeyPress (juce::KeyPress (keyCode, mods, 0));
-        pump (20);
-        return used;
-    }
-
-    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
-
-    std::unique_ptr<juce::Component> host;
-    std::unique_ptr<SpoolwaneEditor> editor;
-    juce::ComponentPeer* peer = nullptr;
 };
 
 TEST_F (EditorKeyboard, ClicksNeverLeaveTheKeyboardWithAControl)
@@ -314,100 +210,5 @@ TEST_F (EditorKeyboard, AClickHandsTheXKeyboardFocusBackToTheHostWindow)
     EXPECT_TRUE (pumpUntil ([&] { return test_support::focusedWindow() == hostWindow; }))
         << "focus on window " << test_support::focusedWindow() << ", host " << hostWindow;
     editor->removeFromDesktop();
-}
-
-juce::Component* openMenuWindow()
-{
-    for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
-        if (auto* c = juce::Desktop::getInstance().getComponent (k); juce::String (typeid (*c).name()).contains ("MenuWindow"))
-            return c;
-    return nullptr;
-}
-
-juce::StringArray itemTexts (const juce::PopupMenu& menu)
-{
-    juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        texts.add (it.getItem().text);
-    return texts;
-}
-
-TEST (ParameterMenuItems, ResetAndForKnobsThatVaryClearTheRange)
-{
-    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (false)), juce::StringArray ("Reset to default"));
-    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (true)), juce::StringArray ("Reset to default", "Clear random range"));
-}
-
-// Without a host menu (the standalone app, LV2, these tests) a right-click
-// opens ours; its first item resets, and the click itself moves nothing.
-TEST_F (EditorKeyboard, RightClickOpensTheParameterMenuAndItsResetWorks)
-{
-    show();
-    struct Case
-    {
-        juce::Component* control;
-        const char* id;
-        float value;
-    };
-    for (const auto& c : { Case { &editor->getKnob ("drive")->slider, "drive", 0.9f },
-                           Case { &editor->getRunButton(), "running", 0.0f },
-                           Case { &editor->getProfileBox(), "profile", 1.0f } })
-    {
-        SCOPED_TRACE (c.id);
-        auto& p = parameter (c.id);
-        p.setValueNotifyingHost (c.value);
-        ASSERT_NE (p.getValue(), p.getDefaultValue());
-
-        const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
-        mouse (*c.control, right);
-        mouse (*c.control, {});
-        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; })) << "no menu opened";
-        EXPECT_EQ (p.getValue(), c.value) << "the right-click itself changed the value";
-
-        // Chosen with the keyboard, as a menu allows: the first item, Return.
-        auto* menuPeer = openMenuWindow()->getPeer();
-        ASSERT_NE (menuPeer, nullptr);
-        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpUntil ([&p] { return p.getValue() == p.getDefaultValue(); }));
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
-    }
-}
-
-// With SPOOLWANE_EDITOR_PICTURES set: the editor at 60, 100 and 200 % with a
-// knob holding the keyboard, its preset menu and its save dialog, to look at.
-TEST_F (EditorKeyboard, WritesPicturesWhenAsked)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("SPOOLWANE_EDITOR_PICTURES", {});
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set SPOOLWANE_EDITOR_PICTURES to a folder";
-    show();
-    processor.setCurrentProgram (3);
-    for (const auto scale : { 0.6f, 1.0f, 2.0f })
-    {
-        editor->setSize (juce::roundToInt (592.0f * scale), juce::roundToInt (408.0f * scale));
-        editor->getKnob ("flutter")->slider.grabKeyboardFocus();
-        pump (100);
-        const auto name = "hands-x" + juce::String (juce::roundToInt (scale * 100.0f));
-        EXPECT_TRUE (pq::writePng (pq::renderSnapshot (*editor), juce::File (folder).getChildFile (name + ".png")));
-
-        editor->getPresetBar().showMenu();
-        pump (300);
-        for (int k = 0; k < juce::Desktop::getInstance().getNumComponents(); ++k)
-            if (auto* c = juce::Desktop::getInstance().getComponent (k); juce::String (typeid (*c).name()).contains ("MenuWindow"))
-                pq::writePng (c->createComponentSnapshot (c->getLocalBounds()), juce::File (folder).getChildFile (name + "-menu.png"));
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
-
-        editor->getPresetBar().showSaveDialog();
-        pump (300);
-        if (auto* d = editor->getPresetBar().getOpenDialog())
-        {
-            pq::writePng (d->createComponentSnapshot (d->getLocalBounds()), juce::File (folder).getChildFile (name + "-save.png"));
-            d->exitModalState (0);
-        }
-        pump (100);
-    }
 }
 } // namespace
