@@ -251,6 +251,11 @@ juce::Result BaseProcessor::saveUserPreset (const juce::String& name, const juce
     return juce::Result::ok();
 }
 
+juce::File BaseProcessor::getUserPresetFile (const juce::String& name, const juce::String& category) const
+{
+    return userPresets.fileFor (name, category);
+}
+
 bool BaseProcessor::loadUserPreset (const juce::File& file)
 {
     const auto tree = userPresets.read (file);

@@ -113,6 +113,8 @@ public:
     // name become the current preset name and listeners hear of it. A failure
     // says why, in the system's words ("No space left on device").
     juce::Result saveUserPreset (const juce::String& name, const juce::String& category);
+    // The file saveUserPreset would write; empty for a name with nothing legal.
+    juce::File getUserPresetFile (const juce::String& name, const juce::String& category) const;
     // Undoable; true when the file was read and applied.
     bool loadUserPreset (const juce::File& file);
 

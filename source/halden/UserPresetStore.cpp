@@ -115,24 +115,30 @@ std::vector<UserPresetEntry> UserPresetStore::list() const
     return entries;
 }
 
-juce::Result UserPresetStore::save (const juce::String& name, const juce::String& category,
-                                   const juce::ValueTree& snapshot) const
+juce::File UserPresetStore::fileFor (const juce::String& name, const juce::String& category) const
 {
-    const auto trimmedName = name.trim();
     // The extension follows the name, so even a name of dots stays a plain
-    // file; only a name with nothing legal left saves nothing.
-    const auto fileStem = juce::File::createLegalFileName (trimmedName);
+    // file; only a name with nothing legal left has no file.
+    const auto fileStem = juce::File::createLegalFileName (name.trim());
     if (fileStem.trim().isEmpty())
-        return juce::Result::fail ("the name has no character a file name may hold");
+        return {};
 
-    const auto root = getFolder();
-    auto folder = root;
+    auto folder = getFolder();
     const auto trimmedCategory = category.trim();
     if (trimmedCategory.isNotEmpty() && trimmedCategory != kRootCategory)
         if (const auto sub = toFolderName (trimmedCategory); sub.isNotEmpty())
-            folder = childNamed (root, sub);
+            folder = childNamed (folder, sub);
+    return childNamed (folder, fileStem + kPresetExtension);
+}
 
-    const auto file = childNamed (folder, fileStem + kPresetExtension);
+juce::Result UserPresetStore::save (const juce::String& name, const juce::String& category,
+                                   const juce::ValueTree& snapshot) const
+{
+    const auto file = fileFor (name, category);
+    if (file == juce::File())
+        return juce::Result::fail ("the name has no character a file name may hold");
+    const auto root = getFolder();
+    const auto folder = file.getParentDirectory();
 
     // The components above cannot leave the folder; this makes sure of it
     // whatever the file system or a future change does.

@@ -33,6 +33,9 @@ public:
     // is complete and on the disk (pq::ReplacementFile), so a failed write
     // leaves that preset whole; a failure says why ("No space left on device").
     juce::Result save (const juce::String& name, const juce::String& category, const juce::ValueTree& snapshot) const;
+    // The file save() writes for `name` and `category`, whether it exists or
+    // not; an empty File when the name has nothing legal left.
+    juce::File fileFor (const juce::String& name, const juce::String& category) const;
 
     // The snapshot a preset file holds, or an invalid tree for a file that is
     // missing, too large, not our XML or holds a value that is not a number.

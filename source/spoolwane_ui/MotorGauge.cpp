@@ -1,5 +1,6 @@
 #include "spoolwane_ui/MotorGauge.h"
 
+#include "pq/display/ReadoutAccessibility.h"
 #include "pq/display/StrokeGlow.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
@@ -34,6 +35,18 @@ MotorGauge::MotorGauge (const spoolwane::TapeTelemetry& telemetryToRead, Clock c
     : pq::AnimatedComponent (std::move (clockToUse)), telemetry (telemetryToRead)
 {
     pq::setHelp (*this, kHelpName, juce::CharPointer_UTF8 (kHelpText));
+}
+
+juce::String MotorGauge::describeReading() const
+{
+    if (shownSpeed < 0.0f)
+        return "not running";
+    return juce::String (juce::roundToInt (shownSpeed * 100.0f)) + " % of nominal speed";
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MotorGauge::createAccessibilityHandler()
+{
+    return std::make_unique<pq::ReadoutAccessibility> (*this, [this] { return describeReading(); });
 }
 
 void MotorGauge::animate (double)

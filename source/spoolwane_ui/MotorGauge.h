@@ -12,8 +12,8 @@ class MotorGauge : public pq::AnimatedComponent
 {
 public:
     static inline const char* const kHelpName = "Motor";
-    static inline const char* const kHelpText =
-        "Velocit\xc3\xa0 reale del motore del nastro, da fermo alla velocit\xc3\xa0 nominale (segno champagne)";
+    /** UTF-8, short enough for the help bar at 100 %. */
+    static inline const char* const kHelpText = "Real speed of the tape motor, from standstill to nominal speed (the champagne mark)";
 
     /** Smaller speed changes are not worth a repaint. */
     static constexpr float kRepaintThreshold = 0.0005f;
@@ -23,6 +23,10 @@ public:
 
     void animate (double deltaSeconds) override;
     void paint (juce::Graphics& g) override;
+
+    /** The shown speed in words, "100 % of nominal speed"; "not running" before the first tick. */
+    juce::String describeReading() const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** The speed the gauge shows; -1 until the first tick. */
     float getShownSpeed() const noexcept { return shownSpeed; }

@@ -54,6 +54,12 @@ void RunButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.fillRect (juce::Rectangle<float> (0.6f * r + 0.5f, 1.0f, w - 1.2f * r, 1.0f));
     }
 
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (pq::colours::accent);
+        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (width - 1.0f, 0.0f), juce::jmax (height - 1.0f, 0.0f), r, 1.2f);
+    }
+
     g.setColour (pq::colours::accentPale.withMultipliedAlpha (light));
     g.setFont (getLookAndFeel().getTextButtonFont (*this, getHeight()));
     g.drawFittedText (getButtonText(),

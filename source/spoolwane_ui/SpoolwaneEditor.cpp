@@ -1,8 +1,10 @@
 #include "spoolwane_ui/SpoolwaneEditor.h"
 
+#include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/layout/Bind.h"
 #include "pq/layout/Compute.h"
+#include "pq/look/PropertyKeys.h"
 #include "spoolwane_ui/EditorLayout.h"
 
 namespace spoolwane_ui
@@ -52,6 +54,10 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
         profileBox.addItemList (profile->getAllValueStrings(), 1);
     profileBox.setJustificationType (juce::Justification::centred);
     profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "profile", profileBox);
+    if (profile != nullptr)
+        profileBox.onContextMenu = [this, profile] {
+            halden::ParameterMenu::show (profileBox, *profile, [profile] { halden::ParameterMenu::resetParameter (*profile); }, {});
+        };
     addAndMakeVisible (profileBox);
     addAndMakeVisible (runButton);
     addAndMakeVisible (trace);
@@ -60,6 +66,12 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     pq::setHelp (profileBox, "Profile", pq::lookupHelp ("Spoolwane", "profile"));
     pq::setHelp (trace, TapeTrace::kHelpName, juce::CharPointer_UTF8 (TapeTrace::kHelpText));
     pq::setHelp (gauge, MotorGauge::kHelpName, juce::CharPointer_UTF8 (MotorGauge::kHelpText));
+    // Screen readers name the displays for what they show, not for their section,
+    // and meet them in their cells' place in the reading order.
+    trace.setTitle ("Pitch trace");
+    gauge.setTitle ("Motor speed");
+    trace.getProperties().set (pq::keys::layoutCell, "pitch");
+    gauge.getProperties().set (pq::keys::layoutCell, "speed");
 
     // Also tells the controls added above about the base's look-and-feel.
     initialiseLayout (layout);

@@ -2,6 +2,7 @@
 
 #include "halden/controls/Knob.h"
 #include "halden/editor/EditorBase.h"
+#include "pq/controls/NamedComboBox.h"
 #include "pq/layout/Editor.h"
 #include "pq/layout/Result.h"
 #include "spoolwane/Spoolwane.h"
@@ -51,7 +52,7 @@ private:
     MotorGauge gauge;
     std::array<std::unique_ptr<halden::Knob>, kKnobCount> knobs;
     RunButton runButton;
-    juce::ComboBox profileBox;
+    pq::NamedComboBox profileBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> profileAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpoolwaneEditor)

@@ -1,5 +1,6 @@
 #include "spoolwane_ui/TapeTrace.h"
 
+#include "pq/display/ReadoutAccessibility.h"
 #include "pq/display/StrokeGlow.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
@@ -23,6 +24,19 @@ TapeTrace::TapeTrace (const spoolwane::TapeTelemetry& telemetryToRead, Clock clo
       telemetry (telemetryToRead)
 {
     pq::setHelp (*this, kHelpName, juce::CharPointer_UTF8 (kHelpText));
+}
+
+juce::String TapeTrace::describeReading() const
+{
+    if (count == 0)
+        return "no signal";
+    const auto cents = getPoint (0).cents;
+    return (cents > 0.0f ? "+" : "") + juce::String (cents, 1) + " cents";
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TapeTrace::createAccessibilityHandler()
+{
+    return std::make_unique<pq::ReadoutAccessibility> (*this, [this] { return describeReading(); });
 }
 
 const TapeTrace::Point& TapeTrace::getPoint (int age) const noexcept

@@ -26,16 +26,19 @@ public:
 
     static constexpr int kCapacity = 512;
     static inline const char* const kHelpName = "Tape";
+    /** UTF-8, short enough for the help bar at 100 %. */
     static inline const char* const kHelpText =
-        "Deviazione reale del pitch negli ultimi due secondi, in cent (lo zero \xc3\xa8 la velocit\xc3\xa0 nominale, "
-        "le righe tratteggiate +/-10 ct); in rosa i dropout reali, profondi quanto il calo di livello. "
-        "Senza audio si ferma";
+        "Real pitch deviation over the last two seconds, in cents (dashes \xc2\xb1" "10 ct); pink: dropouts";
 
     /** `telemetry` must outlive the trace. */
     explicit TapeTrace (const spoolwane::TapeTelemetry& telemetry, Clock clockToUse = {});
 
     void animate (double deltaSeconds) override;
     void paint (juce::Graphics& g) override;
+
+    /** The newest deviation in words, "+2.5 cents"; "no signal" before the first point. */
+    juce::String describeReading() const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     int getPointCount() const noexcept { return count; }
     /** The `age`-th newest point (0 newest), for age < getPointCount(). */

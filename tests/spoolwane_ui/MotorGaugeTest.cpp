@@ -37,8 +37,7 @@ TEST_F (MotorGaugeTest, CarriesTheProductsHelp)
 {
     EXPECT_EQ (gauge.getProperties()[pq::keys::helpName].toString(), "Motor");
     EXPECT_EQ (gauge.getProperties()[pq::keys::helpText].toString(),
-               juce::String (juce::CharPointer_UTF8 ("Velocit\xc3\xa0 reale del motore del nastro, da fermo alla "
-                                                     "velocit\xc3\xa0 nominale (segno champagne)")));
+               "Real speed of the tape motor, from standstill to nominal speed (the champagne mark)");
 }
 
 TEST_F (MotorGaugeTest, RepaintsOnlyWhenTheSpeedMovedPastTheThreshold)

@@ -163,13 +163,12 @@ TEST_F (SpoolwaneEditorTest, DisplaysAndProfileBoxCarryTheirHelp)
 
     const auto trace = help (editor->getTrace());
     EXPECT_EQ (trace.first, "Tape");
-    EXPECT_TRUE (trace.second.startsWith (juce::CharPointer_UTF8 ("Deviazione reale del pitch negli ultimi due secondi, in cent (lo zero \xc3\xa8")));
-    EXPECT_TRUE (trace.second.endsWith ("Senza audio si ferma"));
+    EXPECT_EQ (trace.second, juce::String (juce::CharPointer_UTF8 ("Real pitch deviation over the last two seconds, in "
+                                                                   "cents (dashes \xc2\xb1" "10 ct); pink: dropouts")));
 
     const auto gauge = help (editor->getGauge());
     EXPECT_EQ (gauge.first, "Motor");
-    EXPECT_EQ (gauge.second, juce::String (juce::CharPointer_UTF8 (
-                                 "Velocit\xc3\xa0 reale del motore del nastro, da fermo alla velocit\xc3\xa0 nominale (segno champagne)")));
+    EXPECT_EQ (gauge.second, "Real speed of the tape motor, from standstill to nominal speed (the champagne mark)");
 }
 
 TEST_F (SpoolwaneEditorTest, ProfileBoxAndParameterFollowEachOther)

@@ -43,8 +43,8 @@ protected:
 TEST_F (TapeTraceTest, CarriesTheProductsHelp)
 {
     EXPECT_EQ (trace.getProperties()[pq::keys::helpName].toString(), "Tape");
-    EXPECT_TRUE (trace.getProperties()[pq::keys::helpText].toString().startsWith ("Deviazione reale del pitch"));
-    EXPECT_TRUE (trace.getProperties()[pq::keys::helpText].toString().contains (juce::CharPointer_UTF8 ("lo zero \xc3\xa8")));
+    EXPECT_TRUE (trace.getProperties()[pq::keys::helpText].toString().startsWith ("Real pitch deviation over the last two seconds"));
+    EXPECT_TRUE (trace.getProperties()[pq::keys::helpText].toString().contains (juce::CharPointer_UTF8 ("\xc2\xb1" "10 ct")));
 }
 
 TEST_F (TapeTraceTest, TheFirstReadingGivesZeroCents)

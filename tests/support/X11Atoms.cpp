@@ -102,4 +102,26 @@ bool requestClose (unsigned long window)
     XSetErrorHandler (previous);
     return true;
 }
+
+unsigned long focusedWindow()
+{
+    auto* display = keeper();
+    if (display == nullptr)
+        return 0;
+    XSync (display, False);
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus (display, &window, &revert);
+    return window == PointerRoot ? 0 : (unsigned long) window;
+}
+
+bool focusWindow (unsigned long window)
+{
+    auto* display = keeper();
+    if (display == nullptr)
+        return false;
+    XSetInputFocus (display, (Window) window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    return true;
+}
 } // namespace test_support

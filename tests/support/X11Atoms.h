@@ -18,4 +18,11 @@ int countWindows();
 /** Asks `window` to close the way a window manager's close button does
     (WM_PROTOCOLS / WM_DELETE_WINDOW). False without a display. */
 bool requestClose (unsigned long window);
+
+/** The window that has the X server's keyboard focus, after everything sent
+    so far has been handled; 0 without a display or when none has it. */
+unsigned long focusedWindow();
+
+/** Gives `window` the keyboard focus, as a window manager does on a click. */
+bool focusWindow (unsigned long window);
 } // namespace test_support

@@ -1,5 +1,7 @@
 #include "halden/bars/PresetBar.h"
 
+#include "halden/look/ThemedAlertWindow.h"
+
 #include "pq/controls/IconPaths.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
@@ -19,6 +21,8 @@ juce::Font nameFont (float height)
 // Natural units of the layout mode: the bar is 22 of them high.
 constexpr float kLayoutUnits = 22.0f;
 
+constexpr const char* kNameHelp = "Click to browse factory and user presets";
+
 // JUCE's alert windows place themselves on a monitor and fail without one;
 // a machine with no display has nowhere to show a dialog anyway.
 bool canShowWindows()
@@ -30,13 +34,64 @@ bool canShowWindows()
 //==============================================================================
 PresetBar::NameButton::NameButton() : juce::Button ("preset") {}
 
+PresetBar::NameButton::Fit PresetBar::NameButton::fitName (const juce::String& text, float width, float height,
+                                                           bool layoutMode)
+{
+    const float size = layoutMode ? height * 12.5f / kLayoutUnits
+                                  : std::min (0.56f * height, 13.5f) * std::max (1.0f, height / 26.0f);
+    const float floor = size * kSmallestNameFraction;
+    const auto widthAt = [] (float fontSize, const juce::String& t) { return nameFont (fontSize).getStringWidthFloat (t); };
+
+    // Smaller, down to the floor, before anything is cut.
+    const auto textWidth = widthAt (size, text);
+    if (textWidth <= width || textWidth <= 0.0f)
+        return { nameFont (size), juce::StringArray (text) };
+    // A pixel to spare: text exactly as wide as the box may still be cut.
+    if (const float oneLine = size * (width - 1.0f) / textWidth; oneLine >= floor)
+        return { nameFont (oneLine), juce::StringArray (text) };
+
+    // Then on two lines, split at the space that leaves the shorter longest line,
+    // when two lines of at least the floor size fit the height.
+    juce::String first, second;
+    float longest = 0.0f;
+    for (int i = text.indexOfChar (' '); i > 0; i = text.indexOfChar (i + 1, ' '))
+    {
+        const auto a = text.substring (0, i).trim(), b = text.substring (i + 1).trim();
+        const auto w = std::max (widthAt (size, a), widthAt (size, b));
+        if (first.isEmpty() || w < longest)
+        {
+            first = a;
+            second = b;
+            longest = w;
+        }
+    }
+    const float twoLines = std::min ({ size, height / 2.05f, longest > 0.0f ? size * (width - 1.0f) / longest : 0.0f });
+    if (first.isNotEmpty() && twoLines >= floor)
+        return { nameFont (twoLines), juce::StringArray (first, second) };
+    return { nameFont (floor), juce::StringArray (text) };
+}
+
 void PresetBar::NameButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto h = (float) getHeight();
-    const float size = layoutMode ? h * 12.5f / kLayoutUnits : std::min (0.56f * h, 13.5f) * std::max (1.0f, h / 26.0f);
+    const auto fit = fitName (getButtonText(), (float) getWidth(), (float) getHeight(), layoutMode);
     g.setColour (highlighted ? juce::Colours::white : pq::colours::cream);
-    g.setFont (nameFont (size));
-    g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1, 0.8f);
+    g.setFont (fit.font);
+    const auto lineHeight = fit.font.getHeight();
+    auto top = ((float) getHeight() - lineHeight * (float) fit.lines.size()) / 2.0f;
+    for (const auto& line : fit.lines)
+    {
+        // One line each; what still does not fit is cut with an ellipsis.
+        g.drawFittedText (line, juce::Rectangle<float> (0.0f, top, (float) getWidth(), lineHeight).toNearestInt(),
+                          juce::Justification::centred, 1, 1.0f);
+        top += lineHeight;
+    }
+
+    if (hasKeyboardFocus (false))
+    {
+        const auto area = getLocalBounds().toFloat().reduced (0.5f);
+        g.setColour (pq::colours::accent);
+        g.drawRoundedRectangle (area, juce::jmin (0.3f * area.getHeight(), 5.0f), 1.2f);
+    }
 }
 
 //==============================================================================
@@ -54,7 +109,6 @@ PresetBar::PresetBar (BaseProcessor& p) : processor (p)
     name.onClick = [this] { showMenu(); };
     save.onClick = [this] { showSaveDialog(); };
 
-    pq::setHelp (name, "Preset", "Click to browse factory and user presets");
     pq::setHelp (prev, "Previous preset", {});
     pq::setHelp (next, "Next preset", {});
     pq::setHelp (save, "Save preset", "Save the current sound as a user preset");
@@ -81,7 +135,11 @@ void PresetBar::setLayoutMode (bool shouldUseLayout)
 
 void PresetBar::refresh()
 {
-    name.setButtonText (processor.getCurrentPresetName());
+    const auto current = processor.getCurrentPresetName();
+    name.setButtonText (current);
+    // The help line names it whole, however small the bar has to draw it.
+    pq::setHelp (name, "Preset",
+                 current.isEmpty() ? juce::String (kNameHelp) : current + ": " + juce::String (kNameHelp).toLowerCase());
     if (layoutMode)
         resized();
     repaint();
@@ -179,6 +237,8 @@ void PresetBar::showMenu()
     auto entries = collectPresets();
     auto menu = buildMenu (entries);
     juce::Component::SafePointer<PresetBar> self (this);
+    // In the editor's theme, as the profile box's menu is.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&name),
                         [self, entries = std::move (entries)] (int result) {
                             if (auto* bar = self.getComponent())
@@ -198,7 +258,20 @@ void PresetBar::openPresetFolder() const
 }
 
 //==============================================================================
-void PresetBar::showSaveDialog()
+void PresetBar::later (std::function<void (PresetBar&)> step)
+{
+    // Dialogs call back from inside their own modal loop and are deleted only
+    // after returning, so the next window waits for the next message.
+    juce::Component::SafePointer<PresetBar> self (this);
+    juce::MessageManager::callAsync ([self, step = std::move (step)] {
+        if (auto* bar = self.getComponent(); bar != nullptr && canShowWindows())
+            step (*bar);
+    });
+}
+
+void PresetBar::showSaveDialog() { openSaveDialog (processor.getCurrentPresetName(), "User", {}); }
+
+void PresetBar::openSaveDialog (const juce::String& presetName, const juce::String& category, const juce::String& problem)
 {
     if (auto* open = dialog.getComponent())
     {
@@ -208,9 +281,12 @@ void PresetBar::showSaveDialog()
     if (! canShowWindows())
         return;
 
-    auto* window = new juce::AlertWindow ("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("name", processor.getCurrentPresetName(), "Name");
-    window->addTextEditor ("category", "User", "Category");
+    auto* window = new ThemedAlertWindow ("Save preset", problem.isEmpty() ? juce::String ("Name and category") : problem,
+                                          problem.isEmpty() ? juce::MessageBoxIconType::NoIcon
+                                                            : juce::MessageBoxIconType::WarningIcon,
+                                          this);
+    window->addTextEditor ("name", presetName, "Name");
+    window->addTextEditor ("category", category, "Category");
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog = window;
@@ -226,9 +302,94 @@ void PresetBar::showSaveDialog()
                                  bar->saveFromDialog (presetName, category);
                              }),
                              true);
+    focusNameField();
+}
+
+void PresetBar::focusNameField()
+{
+    auto* window = dialog.getComponent();
+    auto* field = window != nullptr ? window->getTextEditor ("name") : nullptr;
+    if (field == nullptr)
+        return;
+    // What the user types replaces the proposed name.
+    field->setSelectAllWhenFocused (true);
+    field->grabKeyboardFocus();
+    field->selectAll();
+    // A window manager may map the window a moment later; try once more then.
+    if (! field->hasKeyboardFocus (false))
+    {
+        juce::Component::SafePointer<juce::TextEditor> pending (field);
+        juce::Timer::callAfterDelay (100, [pending] {
+            if (auto* f = pending.getComponent(); f != nullptr && f->isShowing() && ! f->hasKeyboardFocus (false))
+            {
+                f->grabKeyboardFocus();
+                f->selectAll();
+            }
+        });
+    }
+}
+
+bool PresetBar::isFactoryName (const juce::String& presetName) const
+{
+    // Loading by name tries the programs first, in any letter case; a user
+    // preset called like one of them could never be loaded by its name.
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        if (processor.getProgramName (i).equalsIgnoreCase (presetName.trim()))
+            return true;
+    return false;
 }
 
 void PresetBar::saveFromDialog (const juce::String& presetName, const juce::String& category)
+{
+    const auto trimmed = presetName.trim();
+    if (isFactoryName (trimmed))
+    {
+        later ([presetName, category, trimmed] (PresetBar& bar) {
+            bar.openSaveDialog (presetName, category,
+                                "\"" + trimmed + "\" is the name of a factory preset.\nChoose another name.");
+        });
+        return;
+    }
+
+    if (processor.getUserPresetFile (presetName, category).existsAsFile())
+    {
+        later ([presetName, category] (PresetBar& bar) { bar.confirmReplace (presetName, category); });
+        return;
+    }
+
+    write (presetName, category);
+}
+
+void PresetBar::confirmReplace (const juce::String& presetName, const juce::String& category)
+{
+    const auto quoted = "\"" + presetName.trim() + "\"";
+    auto* window = new ThemedAlertWindow ("Replace " + quoted + "?",
+                                          "A user preset named " + quoted + " already exists"
+                                              + (category.trim().isEmpty() || category.trim() == "User"
+                                                     ? juce::String()
+                                                     : " in " + category.trim())
+                                              + ".\nReplace it with the current sound?",
+                                          juce::MessageBoxIconType::QuestionIcon, this);
+    window->addButton ("Replace", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog = window;
+
+    juce::Component::SafePointer<PresetBar> self (this);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([self, presetName, category] (int result) {
+                                 auto* bar = self.getComponent();
+                                 if (bar == nullptr)
+                                     return;
+                                 if (result == 1)
+                                     bar->write (presetName, category);
+                                 else // back to the name, to choose another
+                                     bar->later ([presetName, category] (PresetBar& b) {
+                                         b.openSaveDialog (presetName, category, {});
+                                     });
+                             }),
+                             true);
+}
+
+void PresetBar::write (const juce::String& presetName, const juce::String& category)
 {
     // Whatever stopped it (no usable name, a folder that cannot be made, a
     // full disk), the user pressed Save and must learn that nothing was saved.
@@ -238,23 +399,17 @@ void PresetBar::saveFromDialog (const juce::String& presetName, const juce::Stri
 
 void PresetBar::showSaveFailure (const juce::String& presetName, const juce::String& reason)
 {
-    // Runs from the save dialog's own callback, which deletes that dialog only
-    // after returning; the notice takes its place on the next message.
-    juce::Component::SafePointer<PresetBar> self (this);
-    juce::MessageManager::callAsync ([self, presetName, reason] {
-        auto* bar = self.getComponent();
-        if (bar == nullptr || ! canShowWindows())
-            return;
+    later ([presetName, reason] (PresetBar& bar) {
         const auto what = presetName.isEmpty() ? juce::String ("A preset without a name")
                                                : "\"" + presetName + "\"";
-        auto* window = new juce::AlertWindow (
+        auto* window = new ThemedAlertWindow (
             "Preset not saved",
             what + " could not be saved in\n" + BaseProcessor::getPresetFolder().getFullPathName() + "\n\n" + reason
                 + ".\n\nCheck the name, that the folder can be written to and that the disk has space."
                   " Nothing was changed.",
-            juce::MessageBoxIconType::WarningIcon, bar);
+            juce::MessageBoxIconType::WarningIcon, &bar);
         window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-        bar->dialog = window;
+        bar.dialog = window;
         window->enterModalState (true, nullptr, true);
     });
 }

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace halden
@@ -29,6 +30,19 @@ public:
     public:
         NameButton();
         bool layoutMode = false;
+
+        struct Fit
+        {
+            juce::Font font;
+            juce::StringArray lines; // one, or two split at a space
+        };
+
+        /** How the name is drawn in a `width` x `height` button: at the bar's
+            size when it fits, else smaller down to kSmallestNameFraction of it,
+            else on two lines when the button is tall enough for two at that
+            floor; only what still does not fit is cut with an ellipsis. */
+        static Fit fitName (const juce::String& text, float width, float height, bool layoutMode);
+        static constexpr float kSmallestNameFraction = 0.72f;
 
     protected:
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
@@ -59,7 +73,9 @@ public:
     void handleMenuResult (int result, const std::vector<PresetEntry>& entries);
     void showMenu();
 
-    /** Opens the save dialog, or brings the one already open to the front. */
+    /** Opens the save dialog (the Name field focused, its text selected), or
+        brings the one already open to the front. Saving asks before replacing
+        a user preset and refuses a factory preset's name. */
     void showSaveDialog();
     /** The save dialog or the failure notice while one is open, else null. */
     juce::AlertWindow* getOpenDialog() const noexcept { return dialog.getComponent(); }
@@ -68,7 +84,15 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    /** Runs `step` on the next message, if the bar is still there and windows can be shown. */
+    void later (std::function<void (PresetBar&)> step);
+    void openSaveDialog (const juce::String& name, const juce::String& category, const juce::String& problem);
+    void focusNameField();
+    bool isFactoryName (const juce::String& name) const;
+    /** Refuses a factory preset's name, asks before replacing a user preset, else writes. */
     void saveFromDialog (const juce::String& name, const juce::String& category);
+    void confirmReplace (const juce::String& name, const juce::String& category);
+    void write (const juce::String& name, const juce::String& category);
     void showSaveFailure (const juce::String& name, const juce::String& reason);
     void openPresetFolder() const;
 

@@ -14,6 +14,14 @@ constexpr int kRefreshMs = 250;
 constexpr float kLayoutUnits = 22.0f;
 } // namespace
 
+bool RandomBar::AmountLabel::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey || ! isEditable() || ! isEnabled())
+        return false;
+    showEditor();
+    return true;
+}
+
 RandomBar::RandomBar (BaseProcessor& p) : processor (p)
 {
     undo.icon = pq::icons::undo;
@@ -87,7 +95,9 @@ void RandomBar::useLayout()
     amountLabel.setJustificationType (juce::Justification::centred);
     amountLabel.setBorderSize ({});
     amountLabel.onTextChange = [this] { amountTyped(); };
-    pq::setHelp (amountLabel, "Random amount", "Double-click to set how far Random can move each control (0–100 %)");
+    // The en dash is UTF-8: a plain char literal would be read as Latin-1.
+    pq::setHelp (amountLabel, "Random amount",
+                 juce::CharPointer_UTF8 ("Double-click to set how far Random can move each control (0\xe2\x80\x93" "100 %)"));
     amountLabel.setVisible (true);
 
     refresh();

@@ -2,6 +2,7 @@
 
 #include "halden/BaseProcessor.h"
 #include "pq/controls/IconButton.h"
+#include "pq/controls/NamedComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +14,15 @@ namespace halden
 class RandomBar : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
+    /** The amount as text: double-click, or Return once Tab has reached it, edits it. */
+    class AmountLabel : public juce::Label
+    {
+    public:
+        bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType) override { repaint(); }
+        void focusLost (FocusChangeType) override { repaint(); }
+    };
+
     explicit RandomBar (BaseProcessor& processor);
     ~RandomBar() override;
 
@@ -44,8 +54,8 @@ private:
     pq::IconButton undo { "undo" }, redo { "redo" };
     juce::TextButton random { "Random" };
     juce::Slider amount;
-    juce::Label amountLabel;
-    juce::ComboBox rate;
+    AmountLabel amountLabel;
+    pq::NamedComboBox rate;
     bool layoutMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomBar)

@@ -1,6 +1,7 @@
 #include "halden/controls/Knob.h"
 
 #include "halden/controls/KnobText.h"
+#include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
@@ -41,6 +42,21 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
     slider.addListener (this);
     slider.addMouseListener (this, false);
 
+    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        slider.onContextMenu = [this, ranged] {
+            std::function<void()> clearRange;
+            if (slider.canVary() && slider.getRange() > 0.0f)
+                clearRange = [this] {
+                    if (slider.onEditBegin)
+                        slider.onEditBegin();
+                    slider.setRange (0.0f);
+                    if (slider.onEditEnd)
+                        slider.onEditEnd();
+                    slider.update();
+                };
+            ParameterMenu::show (slider, *ranged, [this] { slider.resetToDefault(); }, std::move (clearRange));
+        };
+
     const auto vi = processor.findVaryIndex (parameterID);
     if (vi >= 0)
     {
@@ -61,6 +77,9 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
     if (vi >= 0)
         help << " (Alt+drag: random range)";
     pq::setHelp (*this, labelText, help);
+    // The rotary is what a screen reader meets: it reads the value with its units.
+    slider.setTitle (labelText);
+    slider.setDescription (help);
 
     addAndMakeVisible (label);
     addAndMakeVisible (slider);

@@ -39,6 +39,11 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The knob's frame is left out; its rotary carries the title and value. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return createIgnoredAccessibilityHandler (*this);
+    }
 
     /** What the value row shows now: the Vary text while the range is being
         edited (or Alt is held over a knob with a range), else the value text. */

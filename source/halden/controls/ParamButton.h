@@ -17,7 +17,12 @@ public:
         `parameterID` the processor does not have leaves an unbound toggle. */
     ParamButton (BaseProcessor& processor, const juce::String& parameterID, const juce::String& labelText);
 
+    /** A right-click opens the parameter's menu instead of toggling. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
 private:
+    juce::RangedAudioParameter* parameter = nullptr;
     // Declared last: it refers to the button and must go first.
     std::unique_ptr<juce::ButtonParameterAttachment> attachment;
 

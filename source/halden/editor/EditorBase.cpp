@@ -63,6 +63,8 @@ void EditorBase::initialiseLayout (const pq::layout::Result& result)
     presetBar.setLayoutMode (true);
     randomBar.useLayout();
     sendLookAndFeelChange();
+    orderFocus (result);
+    focusPolicy.releaseClicks();
 
     setNaturalSize (result.width, result.height, true);
 }
@@ -189,8 +191,38 @@ void EditorBase::parentSizeChanged()
     fitsHostWindow (true);
 }
 
+void EditorBase::orderFocus (const pq::layout::Result& result)
+{
+    int order = 1;
+    presetBar.setExplicitFocusOrder (order++);
+    randomBar.setExplicitFocusOrder (order++);
+
+    const auto inCell = [this] (const juce::String& cell) -> juce::Component*
+    {
+        for (auto* child : getChildren())
+            if (child->getProperties()[pq::keys::layoutCell].toString() == cell)
+                return child;
+        return nullptr;
+    };
+
+    for (const auto& section : result.sections)
+    {
+        for (auto& [cell, button] : sectionDice.getButtons())
+            if (cell == section.diceCell)
+                button->setExplicitFocusOrder (order++);
+        for (const auto& cell : section.cells)
+            if (auto* control = inCell (cell))
+                control->setExplicitFocusOrder (order++);
+    }
+}
+
+bool EditorBase::keyPressed (const juce::KeyPress& key) { return focusPolicy.handleKey (key); }
+
 void EditorBase::parentHierarchyChanged()
 {
+    // Derived editors add their controls after the base is built.
+    focusPolicy.releaseClicks();
+
     // The window a host just put the editor in is the size it starts from.
     if (isInsideHostWindow())
         windowSeen = getParentComponent()->getLocalBounds();

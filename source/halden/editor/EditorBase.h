@@ -3,6 +3,7 @@
 #include "halden/BaseProcessor.h"
 #include "halden/bars/PresetBar.h"
 #include "halden/bars/RandomBar.h"
+#include "halden/editor/FocusPolicy.h"
 #include "halden/look/LookAndFeel.h"
 #include "pq/dice/SectionDice.h"
 #include "pq/help/HelpBar.h"
@@ -52,6 +53,9 @@ public:
     void resized() override;
     void parentSizeChanged() override;
     void parentHierarchyChanged() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    FocusPolicy& getFocusPolicy() noexcept { return focusPolicy; }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
@@ -84,6 +88,8 @@ private:
 
     void layoutHeader (float scale);
     void paintHeader (juce::Graphics& g, float scale);
+    /** Tab order: the header's bars, then each section's dice and controls in reading order. */
+    void orderFocus (const pq::layout::Result& result);
 
     halden::LookAndFeel lookAndFeel;
     PresetBar presetBar;
@@ -106,6 +112,7 @@ private:
     // The editor's scale is kept in the processor's state once the editor has
     // its first size, so a session reopens it as the user left it.
     bool keepsScale = false;
+    FocusPolicy focusPolicy { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
 };

@@ -37,7 +37,8 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonH
         fitTextToWidth (font, button.getButtonText(), size, (float) button.getWidth(), minScaledSize));
 }
 
-juce::Font LookAndFeel::getPopupMenuFont() { return pq::uiFont (15.0f); }
+// 15 is the size at 100 %; menus grow with the editor like everything in it.
+juce::Font LookAndFeel::getPopupMenuFont() { return pq::uiFont (15.0f * (uiScaleSet ? uiScale : 1.0f)); }
 
 juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {

@@ -20,5 +20,12 @@ public:
     juce::Font getPopupMenuFont() override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Font getLabelFont (juce::Label&) override;
+
+    /** Nothing: the help bar draws the grip, in the palette, under JUCE's
+        invisible resizer, which keeps the resizing. */
+    void drawCornerResizer (juce::Graphics&, int, int, bool, bool) override {}
+
+protected:
+    float getComboArrowScale() const override { return uiScaleSet ? uiScale : 1.0f; }
 };
 } // namespace halden

@@ -69,5 +69,16 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.setColour (iconColour (highlighted));
     drawIcon (g, icon, area, juce::jmax (0.075f * s, 1.2f));
+
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, { x0, y0, s, s });
+}
+
+void IconButton::drawFocusRing (juce::Graphics& g, juce::Rectangle<float> square)
+{
+    // The knobs' ring: accent at 0.85, as wide as a hairline at this size.
+    const auto width = juce::jmax (1.0f, square.getWidth() / 22.0f);
+    g.setColour (colours::accent.withAlpha (0.85f));
+    g.drawEllipse (square.reduced (width / 2.0f), width);
 }
 } // namespace pq

@@ -23,6 +23,9 @@ public:
     /** The icon's colour for the button's current state and surface. */
     juce::Colour iconColour (bool highlighted) const;
 
+    /** The keyboard focus ring around a button's square, in the knobs' accent. */
+    static void drawFocusRing (juce::Graphics&, juce::Rectangle<float> square);
+
 protected:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 

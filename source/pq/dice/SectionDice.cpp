@@ -66,6 +66,7 @@ void SectionDice::attach (juce::Component& newHost, const layout::Result& newRes
         auto button = std::make_unique<IconButton> (section.diceCell);
         button->icon = icons::dice;
         setHelp (*button, "Random " + section.title, overridden ? override->second.first : tooltip);
+        button->setTitle ("Randomize " + section.title);
 
         if (overridden)
             button->onClick = override->second.second;

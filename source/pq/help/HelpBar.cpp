@@ -70,6 +70,30 @@ void HelpBar::timerCallback()
     showHelpFor (pointer != nullptr ? pointer->getComponentUnderMouse() : nullptr);
 }
 
+juce::Rectangle<float> HelpBar::textArea() const
+{
+    const auto s = scale;
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto d = juce::jmin (14.0f * s, 0.55f * h);
+    const auto x0 = 14.0f * s + d + 10.0f * s;
+    // The right end keeps room for the resize grip.
+    const auto textWidth = juce::jmax (0.0f, juce::jmax (0.0f, w - x0) - 28.0f * s);
+    return { x0, 0.0f, textWidth, h };
+}
+
+juce::Font HelpBar::getBodyFont() const { return uiFont (juce::jmin ((float) getHeight() / 2.0f, 12.5f * scale)); }
+
+bool HelpBar::showsWhole (const HelpLine& shown) const
+{
+    const auto body = getBodyFont();
+    const auto nameFont = makeFont (uiMediumTypeface(), body.getHeight(), juce::Font::bold);
+    auto needed = nameFont.getStringWidthFloat (shown.name) + 2.0f + 10.0f * scale + body.getStringWidthFloat (shown.text);
+    if (shown.value.isNotEmpty())
+        needed += nameFont.getStringWidthFloat (shown.value) + 2.0f + 12.0f * scale;
+    return needed <= textArea().getWidth();
+}
+
 void HelpBar::paint (juce::Graphics& g)
 {
     const auto s = scale;
@@ -96,10 +120,8 @@ void HelpBar::paint (juce::Graphics& g)
         g.drawLine (w - reach, h - 3.0f * s, w - 3.0f * s, h - reach, gripThickness);
     }
 
-    const auto x0 = 14.0f * s + d + 10.0f * s;
-    const auto textWidth = juce::jmax (0.0f, juce::jmax (0.0f, w - x0) - 28.0f * s);
-    auto area = juce::Rectangle<float> (x0, 0.0f, textWidth, h);
-    const auto bodyFont = uiFont (juce::jmin (h / 2.0f, 12.5f * s));
+    auto area = textArea();
+    const auto bodyFont = getBodyFont();
     const auto nameFont = makeFont (uiMediumTypeface(), bodyFont.getHeight(), juce::Font::bold);
 
     if (line.name.isEmpty())

@@ -33,12 +33,18 @@ public:
     const HelpLine& getLine() const noexcept { return line; }
     const juce::String& getIdleText() const noexcept { return idleText; }
 
+    /** Whether `shown` fits on the line at the bar's current size, nothing elided. */
+    bool showsWhole (const HelpLine& shown) const;
+
     void paint (juce::Graphics& g) override;
 
     static constexpr int pollIntervalMs = 50;
 
 private:
     void timerCallback() override;
+    /** Where the name, value and text go, right of the badge. */
+    juce::Rectangle<float> textArea() const;
+    juce::Font getBodyFont() const;
 
     const juce::String idleText;
     HelpLine line;

@@ -45,6 +45,9 @@ void setHelp (juce::Component& component, const juce::String& name, const juce::
     auto& properties = component.getProperties();
     properties.set (keys::helpName, name);
     properties.set (keys::helpText, text);
+    // The same words for screen readers and automation tools.
+    component.setTitle (name);
+    component.setDescription (text);
 }
 
 const HelpDictionary& helpDictionary()

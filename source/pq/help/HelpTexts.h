@@ -7,8 +7,9 @@
 namespace pq
 {
 /** Gives `component` the name and explanation the help line shows for it
-    (keys::helpName and keys::helpText). An empty text is allowed: the help
-    line then finds one from keywords in the name. */
+    (keys::helpName and keys::helpText), which are also its accessible title
+    and description. An empty text is allowed: the help line then finds one
+    from keywords in the name. */
 void setHelp (juce::Component& component, const juce::String& name, const juce::String& text);
 
 /** The built-in explanation of the control `id` of `product`, or an empty

@@ -2,6 +2,9 @@
 
 #include "pq/look/PropertyKeys.h"
 
+#include <cmath>
+#include <utility>
+
 namespace pq
 {
 namespace
@@ -9,7 +12,66 @@ namespace
 constexpr float maxRange = 0.5f;
 constexpr float pixelsPerUnit = 400.0f; // 200 pixels open the full range
 constexpr float fineFactor = 0.2f;
+
+constexpr double keyStep = 0.01;
+constexpr double fineKeyStep = 0.001;
+constexpr double pageStep = 0.1;
+
+bool isResetClick (const juce::ModifierKeys& mods)
+{
+    return mods.isLeftButtonDown() && (mods.isCtrlDown() || mods.isCommandDown()) && ! mods.isAltDown();
+}
 } // namespace
+
+VarySlider::VarySlider()
+{
+    // Reachable by Tab; a click never takes the focus (the editor sees to that).
+    setWantsKeyboardFocus (true);
+}
+
+void VarySlider::resetToDefault()
+{
+    if (! isEnabled() || ! isDoubleClickReturnEnabled())
+        return;
+    const ScopedDragNotification gesture (*this);
+    setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
+}
+
+bool VarySlider::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! isEnabled() || mods.isCtrlDown() || mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto code = key.getKeyCode();
+    const auto step = mods.isShiftDown() ? fineKeyStep : keyStep;
+    const auto position = valueToProportionOfLength (getValue());
+    double target = 0.0;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        target = position + step;
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        target = position - step;
+    else if (code == juce::KeyPress::pageUpKey)
+        target = position + pageStep * step / keyStep;
+    else if (code == juce::KeyPress::pageDownKey)
+        target = position - pageStep * step / keyStep;
+    else if (code == juce::KeyPress::homeKey)
+        target = 0.0;
+    else if (code == juce::KeyPress::endKey)
+        target = 1.0;
+    else
+        return false;
+
+    auto value = proportionOfLengthToValue (juce::jlimit (0.0, 1.0, target));
+    // A stepped parameter would snap a small step back to where it was.
+    const auto interval = getInterval();
+    if (interval > 0.0 && std::abs (snapValue (value, notDragging) - getValue()) < interval * 0.5 && target != position)
+        value = getValue() + (target > position ? interval : -interval);
+
+    const ScopedDragNotification gesture (*this);
+    setValue (value, juce::sendNotificationSync);
+    return true;
+}
 
 void VarySlider::update()
 {
@@ -48,6 +110,21 @@ void VarySlider::repaintWithParent()
 
 void VarySlider::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        // The value never moves on a right-click, whatever the drag does.
+        resetClick = true;
+        if (onContextMenu)
+            onContextMenu();
+        return;
+    }
+    resetClick = isResetClick (e.mods);
+    if (resetClick)
+    {
+        resetToDefault();
+        return;
+    }
+    realDragPosition = slowDragPosition = e.position;
     if (e.mods.isAltDown() && canVary() && isEnabled())
     {
         altDragging = true;
@@ -73,12 +150,18 @@ void VarySlider::mouseDrag (const juce::MouseEvent& e)
         repaintWithParent();
         return;
     }
-    if (isEnabled())
-        juce::Slider::mouseDrag (e);
+    if (resetClick || ! isEnabled())
+        return;
+    const auto moved = e.position - realDragPosition;
+    realDragPosition = e.position;
+    slowDragPosition += e.mods.isShiftDown() ? moved * kFineDragFactor : moved;
+    juce::Slider::mouseDrag (e.withNewPosition (slowDragPosition));
 }
 
 void VarySlider::mouseUp (const juce::MouseEvent& e)
 {
+    if (std::exchange (resetClick, false))
+        return;
     if (altDragging)
     {
         altDragging = false;

@@ -58,6 +58,10 @@ protected:
     virtual void drawKnob (juce::Graphics&, juce::Rectangle<float> bounds, float sliderPos, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider&, int role);
 
+    /** Factor on the combo box chevron's fixed sizes (its 8-pixel limit, margin
+        and room); 1 here, the editor's scale in looks that follow one. */
+    virtual float getComboArrowScale() const { return 1.0f; }
+
     /** Size for a text button's font: shared by the default and scaled variants. */
     static float fitTextToWidth (const juce::Font& font, const juce::String& text, float size, float width,
                                  float minimum);

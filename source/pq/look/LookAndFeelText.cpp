@@ -51,14 +51,15 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool d
 
     if (hasArrowRoom (width, height))
     {
-        const auto a = juce::jmin (0.3f * h, 8.0f);
-        const auto x0 = w - a - 6.0f, y0 = 0.5f * h;
+        const auto k = getComboArrowScale();
+        const auto a = juce::jmin (0.3f * h, 8.0f * k);
+        const auto x0 = w - a - 6.0f * k, y0 = 0.5f * h;
         juce::Path arrow;
         arrow.startNewSubPath (x0 - 0.42f * a, y0 - 0.2f * a);
         arrow.lineTo (x0, y0 + 0.22f * a);
         arrow.lineTo (x0 + 0.42f * a, y0 - 0.2f * a);
         g.setColour ((onDark ? colours::cream : colours::textSoft).withMultipliedAlpha (e));
-        g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (arrow, juce::PathStrokeType (1.25f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     if (box.hasKeyboardFocus (true))
@@ -76,7 +77,7 @@ juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox& box)
 void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     const auto w = box.getWidth(), h = box.getHeight();
-    const auto arrowRoom = hasArrowRoom (w, h) ? juce::jmin (h + 2, 20) : 0;
+    const auto arrowRoom = hasArrowRoom (w, h) ? juce::jmin (h + 2, juce::roundToInt (20.0f * getComboArrowScale())) : 0;
     const auto margin = juce::jmin (w / 10, 8);
     const auto centred = box.getJustificationType().testFlags (juce::Justification::horizontallyCentred);
 
@@ -92,6 +93,13 @@ void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto editing = label.isBeingEdited();
     const auto alpha = label.isEnabled() ? 1.0f : disabledLabelAlpha;
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+
+    if (! editing && label.hasKeyboardFocus (false))
+    {
+        const auto ring = label.getLocalBounds().toFloat().reduced (0.5f);
+        g.setColour (colours::accent);
+        g.drawRoundedRectangle (ring, juce::jmin (0.3f * ring.getHeight(), 5.0f), 1.2f);
+    }
 
     if (! inSlider || editing)
     {
