@@ -315,6 +315,17 @@ bool hasDisplay()
     return ! juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty();
 }
 
+// A host that passes the processor's values on to the controller (as Ardour
+// does while the editor is shown), with the editor open and settled.
+void openWithEditor (raw_vst3::Host& host)
+{
+    std::string error;
+    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
+        << error;
+    ASSERT_TRUE (host.openEditor (error)) << error;
+    host.settle (kQuietTime);
+}
+
 // With the editor open, the host's GUI thread is the plug-in's message thread
 // (JUCE runs its messages in the host's run loop), as on Windows always: a
 // program picked from the host's menu then arrives on the message thread, from
@@ -326,11 +337,9 @@ TEST (Vst3LiveEditor, ProgramsPickedByTheHostWithTheEditorOpenKeepTheirValues)
         GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
 
     raw_vst3::Host host;
-    std::string error;
-    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
-        << error;
-    ASSERT_TRUE (host.openEditor (error)) << error;
-    host.settle (kQuietTime);
+    openWithEditor (host);
+    if (HasFatalFailure())
+        return;
 
     // The editor's own timers keep it busy; fewer loads show the same.
     constexpr int kEditorLoads = 40;
@@ -363,11 +372,9 @@ TEST (Vst3EditorWindow, OddHostSizesComeBackToTheRatioAndTheScaleIsKept)
         GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
 
     raw_vst3::Host host;
-    std::string error;
-    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
-        << error;
-    ASSERT_TRUE (host.openEditor (error)) << error;
-    host.settle (kQuietTime);
+    openWithEditor (host);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ (host.editorWindow().width(), 592);
     ASSERT_EQ (host.editorWindow().height(), 408);
 
@@ -395,6 +402,7 @@ TEST (Vst3EditorWindow, OddHostSizesComeBackToTheRatioAndTheScaleIsKept)
 
     // Closed and reopened, in this session and in a new one restored from
     // the saved state: at the size the user left it.
+    std::string error;
     host.closeEditor();
     ASSERT_TRUE (host.openEditor (error)) << error;
     host.settle (kQuietTime);

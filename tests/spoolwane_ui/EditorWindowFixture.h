@@ -9,6 +9,7 @@
 // through the window's peer, exactly the path the X server's events take.
 namespace spoolwane_ui_test
 {
+using halden_test::GestureCounter;
 using spoolwane_ui::SpoolwaneEditor;
 
 inline bool haveDisplay()
@@ -37,16 +38,6 @@ inline void pump (int ms)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     pumpUntil ([end] { return juce::Time::getMillisecondCounter() > end; });
 }
-
-class GestureCounter : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int begun = 0, ended = 0;
-};
 
 class EditorInWindow : public halden_test::WithSpoolwane
 {

@@ -1,3 +1,4 @@
+#include "ControlsTestSupport.h"
 #include "KnobTestSupport.h"
 
 #include "halden/controls/Knob.h"
@@ -10,20 +11,11 @@
 // How a knob answers the hand: Shift for fine drags, Ctrl (Cmd) to reset.
 namespace
 {
+using halden_test::GestureCounter;
 using pq::test::mouseAt;
 
 const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier };
 const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier };
-
-class GestureCounter : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-    int begun = 0, ended = 0;
-};
 
 struct DragStep
 {
