@@ -249,8 +249,11 @@ TEST_F (Vst3Host, ChoosingAProgramSetsItsValues)
     instance->prepareToPlay (kSampleRateHz, kBlockSize);
     instance->setCurrentProgram (9); // "Chewed Tape"
 
-    // The plug-in hands the values it changed back to the host with the next
-    // processed block, as VST3 plug-ins do.
+    // A program the host picks is the host's own change: the plug-in takes it
+    // at once and reports the values with the next processed block (which
+    // JUCE's hosting passes to the edit controller, not to its own parameter
+    // view), never as the user's edits. So the plug-in's state is what holds
+    // the program here.
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -259,12 +262,22 @@ TEST_F (Vst3Host, ChoosingAProgramSetsItsValues)
     instance->releaseResources();
 
     EXPECT_EQ (instance->getCurrentProgram(), 9);
-    auto* dropout = parameterNamed (*instance, "Dropout");
-    auto* crush = parameterNamed (*instance, "Crush");
-    ASSERT_NE (dropout, nullptr);
-    ASSERT_NE (crush, nullptr);
-    EXPECT_NEAR (dropout->getValue(), 0.85f, 1.0e-4f);
-    EXPECT_NEAR (crush->getValue(), 0.15f, 1.0e-4f);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    // JUCE's hosting wraps the component's own state block in its XML.
+    const auto hosted = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hosted, nullptr);
+    const auto* component = hosted->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock block;
+    ASSERT_TRUE (block.fromBase64Encoding (component->getAllSubText()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (tree["presetName"].toString(), "Chewed Tape");
+    const auto plain = [&tree] (const char* id) { return (float) tree.getChildWithProperty ("id", id)["value"]; };
+    EXPECT_NEAR (plain ("dropout"), 85.0f, 1.0e-3f);
+    EXPECT_NEAR (plain ("crush"), 15.0f, 1.0e-3f);
 }
 
 TEST_F (Vst3Host, StateSavedByOneInstanceRestoresInAnother)
