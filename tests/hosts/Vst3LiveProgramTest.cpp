@@ -317,30 +317,33 @@ bool hasDisplay()
 
 // A host that passes the processor's values on to the controller (as Ardour
 // does while the editor is shown), with the editor open and settled.
-void openWithEditor (raw_vst3::Host& host)
+class EditorOpenHost : public ::testing::Test
 {
-    std::string error;
-    ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
-        << error;
-    ASSERT_TRUE (host.openEditor (error)) << error;
-    host.settle (kQuietTime);
-}
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
+        std::string error;
+        ASSERT_TRUE (host.open (SPOOLWANE_VST3_BUNDLE, kSampleRateHz, kLiveBlock, raw_vst3::Readback::viewAndController, error))
+            << error;
+        ASSERT_TRUE (host.openEditor (error)) << error;
+        host.settle (kQuietTime);
+    }
+
+    raw_vst3::Host host;
+};
+
+using Vst3LiveEditor = EditorOpenHost;
+using Vst3EditorWindow = EditorOpenHost;
 
 // With the editor open, the host's GUI thread is the plug-in's message thread
 // (JUCE runs its messages in the host's run loop), as on Windows always: a
 // program picked from the host's menu then arrives on the message thread, from
 // inside the host's own call. Ardour froze for good when the plug-in called
 // back into it there.
-TEST (Vst3LiveEditor, ProgramsPickedByTheHostWithTheEditorOpenKeepTheirValues)
+TEST_F (Vst3LiveEditor, ProgramsPickedByTheHostWithTheEditorOpenKeepTheirValues)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
-
-    raw_vst3::Host host;
-    openWithEditor (host);
-    if (HasFatalFailure())
-        return;
-
     // The editor's own timers keep it busy; fewer loads show the same.
     constexpr int kEditorLoads = 40;
     Tally tally;
@@ -366,15 +369,8 @@ struct HostSize
 // tells the plug-in (onSize, no checkSizeConstraint). The editor asks for the
 // nearest size at its ratio, and a host that applies the request, as Ardour
 // does, ends with a window of that shape.
-TEST (Vst3EditorWindow, OddHostSizesComeBackToTheRatioAndTheScaleIsKept)
+TEST_F (Vst3EditorWindow, OddHostSizesComeBackToTheRatioAndTheScaleIsKept)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "the editor needs a display; CTest runs this under xvfb-run";
-
-    raw_vst3::Host host;
-    openWithEditor (host);
-    if (HasFatalFailure())
-        return;
     ASSERT_EQ (host.editorWindow().width(), 592);
     ASSERT_EQ (host.editorWindow().height(), 408);
 
