@@ -148,7 +148,7 @@ void BaseProcessor::loadProgramFromEditor (int index)
     history.push();
     applyProgram (index, true);
     history.push();
-    tellHostOfUserChange (true);
+    tellHostOfUserProgram();
     sendChangeMessage();
 }
 
@@ -161,10 +161,10 @@ void BaseProcessor::applyProgram (int index, bool asGestures)
     vary.restore ({});
 }
 
-void BaseProcessor::tellHostOfUserChange (bool programChanged)
+void BaseProcessor::tellHostOfUserProgram()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (programChanged && (messageManager == nullptr || messageManager->isThisTheMessageThread()))
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
         updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 

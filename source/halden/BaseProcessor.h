@@ -186,9 +186,10 @@ private:
 
     void resetHistoryToCurrentState();
     void applyProgram (int index, bool asGestures);
-    // Tells the host about a change the user made in the editor; nothing off
-    // the message thread, where the format client already carries the values.
-    void tellHostOfUserChange (bool programChanged);
+    // Tells the host the user loaded a program in the editor, so it re-reads
+    // the values the client has just handed it; nothing off the message
+    // thread, where the client carries the values as output changes instead.
+    void tellHostOfUserProgram();
 
     juce::AudioProcessorValueTreeState apvts;
     juce::String description;
