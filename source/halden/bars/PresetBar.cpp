@@ -297,9 +297,9 @@ void PresetBar::openSaveDialog (const juce::String& presetName, const juce::Stri
                                  if (result != 1 || bar == nullptr)
                                      return;
                                  // Read the fields before anything else can replace the dialog.
-                                 const auto presetName = window->getTextEditorContents ("name");
-                                 const auto category = window->getTextEditorContents ("category");
-                                 bar->saveFromDialog (presetName, category);
+                                 const auto typedName = window->getTextEditorContents ("name");
+                                 const auto typedCategory = window->getTextEditorContents ("category");
+                                 bar->saveFromDialog (typedName, typedCategory);
                              }),
                              true);
     focusNameField();
