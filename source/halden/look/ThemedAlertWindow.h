@@ -17,13 +17,14 @@ struct OwnLook
 } // namespace detail
 
 /** An alert window in the editor's theme. It carries its own copy of the
-    editor's look (at the editor's scale), so it keeps the theme when the
-    editor that opened it closes first, as a host may do at any time. */
+    editor's look, so it keeps the theme when the editor that opened it closes
+    first, as a host may do at any time. It stays at its 100 % size: JUCE lays
+    an alert window's fields out at fixed heights, so only its buttons could
+    grow with the editor, which looked uneven. */
 class ThemedAlertWindow : private detail::OwnLook, public juce::AlertWindow
 {
 public:
-    /** `associated` is the component it belongs to; its look-and-feel, when
-        it is a halden::LookAndFeel, lends its scale. */
+    /** `associated` is the component it belongs to (the window centres on it). */
     ThemedAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                        juce::Component* associated);
     ~ThemedAlertWindow() override;
