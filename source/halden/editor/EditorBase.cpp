@@ -146,12 +146,14 @@ void EditorBase::askHostForFittedSize()
         return;
 
     // Both format clients pass a change of the editor's size (VST3 also of its
-    // place) on to the host as a request for that size: first the size one
-    // pixel shorter, then the fitted size, so the last request is the one.
+    // place) on to the host as a request for that size: first one pixel wider,
+    // then the fitted size, so the last request is the one. A host that
+    // applies the first after the second still fits back to the same size,
+    // since a pixel of extra width only widens the margin.
     const auto size = getBounds().withPosition (0, 0);
     {
         const juce::ScopedValueSetter<bool> guard (fitting, true);
-        setBounds (size.withTrimmedBottom (1));
+        setBounds (size.withWidth (size.getWidth() + 1));
         setBounds (size);
     }
 
