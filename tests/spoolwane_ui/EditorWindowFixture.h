@@ -71,9 +71,32 @@ protected:
                 peer->grabFocus();
                 return peer->isFocused();
             }));
+            // Focus events the server still holds for earlier windows (late on a
+            // busy machine) arrive now, not mid-test: the window must keep the
+            // focus for a while before the test starts.
+            ASSERT_TRUE (keepsFocus()) << "the window keeps losing the keyboard";
         }
-        // Focus events the server has queued for earlier windows arrive now, not mid-test.
-        pump (300);
+        else
+        {
+            pump (300);
+        }
+    }
+
+    bool keepsFocus()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            bool held = true;
+            for (int quiet = 0; quiet < 3 && held; ++quiet)
+            {
+                pump (100);
+                held = peer->isFocused();
+            }
+            if (held)
+                return true;
+            peer->grabFocus();
+        }
+        return false;
     }
 
     void mouse (juce::Component& target, juce::ModifierKeys mods)
