@@ -56,7 +56,7 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "profile", profileBox);
     if (profile != nullptr)
         profileBox.onContextMenu = [this, profile] {
-            halden::ParameterMenu::show (profileBox, *profile, [profile] { halden::ParameterMenu::resetParameter (*profile); }, {});
+            halden::ParameterMenu::show (profileBox, *profile, { [profile] { halden::ParameterMenu::resetParameter (*profile); }, {}, {} });
         };
     addAndMakeVisible (profileBox);
     addAndMakeVisible (runButton);

@@ -28,10 +28,13 @@ juce::StringArray itemTexts (const juce::PopupMenu& menu)
     return texts;
 }
 
-TEST (ParameterMenuItems, ResetAndForKnobsThatVaryClearTheRange)
+TEST (ParameterMenuItems, ResetTypingForKnobsAndForKnobsThatVaryClearTheRange)
 {
-    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (false)), juce::StringArray ("Reset to default"));
-    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (true)), juce::StringArray ("Reset to default", "Clear random range"));
+    const juce::String typeValue (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6"));
+    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (false, false)), juce::StringArray ("Reset to default"));
+    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (true, false)), juce::StringArray ("Reset to default", typeValue));
+    EXPECT_EQ (itemTexts (halden::ParameterMenu::build (true, true)),
+               juce::StringArray ("Reset to default", typeValue, "Clear random range"));
 }
 
 // Without a host menu (the standalone app, LV2, these tests) a right-click
@@ -71,6 +74,25 @@ TEST_F (EditorMenus, RightClickOpensTheParameterMenuAndItsResetWorks)
     }
 }
 
+// A knob's menu offers the typed value: its second item opens the field.
+TEST_F (EditorMenus, AKnobsMenuOpensTheTypedValueField)
+{
+    show();
+    auto* knob = editor->getKnob ("wow");
+    ASSERT_NE (knob, nullptr);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    mouse (knob->slider, right);
+    mouse (knob->slider, {});
+    ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; })) << "no menu opened";
+    auto* menuPeer = openMenuWindow()->getPeer();
+    ASSERT_NE (menuPeer, nullptr);
+    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([knob] { return knob->getValueEntry() != nullptr; }));
+    EXPECT_TRUE (pumpUntil ([knob] { return knob->getValueEntry()->hasKeyboardFocus (false); }));
+}
+
 // With SPOOLWANE_EDITOR_PICTURES set: the editor at 60, 100 and 200 % with a
 // knob holding the keyboard, its preset menu and its save dialog, to look at.
 TEST_F (EditorMenus, WritesPicturesWhenAsked)
@@ -87,6 +109,13 @@ TEST_F (EditorMenus, WritesPicturesWhenAsked)
         pump (100);
         const auto name = "hands-x" + juce::String (juce::roundToInt (scale * 100.0f));
         EXPECT_TRUE (pq::writePng (pq::renderSnapshot (*editor), juce::File (folder).getChildFile (name + ".png")));
+
+        auto* output = editor->getKnob ("output");
+        output->showValueEntry();
+        pump (100);
+        EXPECT_TRUE (pq::writePng (pq::renderSnapshot (*editor), juce::File (folder).getChildFile (name + "-typed.png")));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        pump (100);
 
         editor->getPresetBar().showMenu();
         pump (300);

@@ -6,6 +6,9 @@
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
 #include "pq/look/PropertyKeys.h"
+#include "pq/text/TypedValue.h"
+
+#include <cmath>
 
 namespace halden
 {
@@ -54,7 +57,8 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
                         slider.onEditEnd();
                     slider.update();
                 };
-            ParameterMenu::show (slider, *ranged, [this] { slider.resetToDefault(); }, std::move (clearRange));
+            ParameterMenu::show (slider, *ranged, { [this] { slider.resetToDefault(); }, [this] { showValueEntry(); },
+                                                    std::move (clearRange) });
         };
 
     const auto vi = processor.findVaryIndex (parameterID);
@@ -88,6 +92,7 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
 Knob::~Knob()
 {
     stopTimer();
+    valueEntry.reset();
     slider.removeMouseListener (this);
     slider.removeListener (this);
 }
@@ -129,6 +134,89 @@ void Knob::refreshLabel()
 void Knob::mouseEnter (const juce::MouseEvent&) { refreshLabel(); }
 void Knob::mouseExit (const juce::MouseEvent&) { refreshLabel(); }
 void Knob::mouseUp (const juce::MouseEvent&) { refreshLabel(); }
+
+void Knob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The rotary's own double-click resets it; the value below it is for typing.
+    if (e.eventComponent == this && ! slider.getBounds().contains (e.getPosition()))
+        showValueEntry();
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey || ! slider.hasKeyboardFocus (false))
+        return false;
+    showValueEntry();
+    return true;
+}
+
+juce::Rectangle<int> Knob::valueArea() const
+{
+    if (! metrics || metrics->cellWidth <= 0.0f)
+        return label.getBounds();
+    const auto s = (float) getWidth() / metrics->cellWidth;
+    const auto hasValueRow = metrics->valueHeight > 0.0f
+                             && (metrics->valueTop + metrics->valueHeight) * s - 0.5f <= (float) getHeight();
+    const auto top = hasValueRow ? metrics->valueTop : metrics->labelTop;
+    const auto height = hasValueRow ? metrics->valueHeight : metrics->labelHeight;
+    const auto row = juce::Rectangle<float> (0.0f, s * top, (float) getWidth(), juce::jmax (s * height, 16.0f * s));
+    return row.withSizeKeepingCentre (juce::jmin (row.getWidth(), juce::jmax (56.0f * s, 40.0f)), row.getHeight())
+        .toNearestInt();
+}
+
+void Knob::showValueEntry()
+{
+    if (! slider.isEnabled() || valueEntry != nullptr || attachment == nullptr)
+        return;
+    entryFromKeyboard = slider.hasKeyboardFocus (false);
+    const auto s = metrics && metrics->cellWidth > 0.0f ? (float) getWidth() / metrics->cellWidth : 1.0f;
+    valueEntry = std::make_unique<ValueEntry> (
+        slider.getTextFromValue (slider.getValue()), s, [this] (const juce::String& text) { return takeTypedValue (text); },
+        [safe = juce::Component::SafePointer<Knob> (this)] {
+            // The field is still in its own call: remove it once that returns.
+            juce::MessageManager::callAsync ([safe] {
+                if (safe != nullptr)
+                    safe->closeValueEntry();
+            });
+        });
+    addChildComponent (*valueEntry);
+    valueEntry->open (valueArea());
+}
+
+void Knob::closeValueEntry()
+{
+    if (valueEntry == nullptr)
+        return;
+    const auto hadKeyboard = valueEntry->hasKeyboardFocus (true);
+    removeChildComponent (valueEntry.get());
+    valueEntry.reset();
+    // Whoever came by keyboard stays on the knob; a mouse user's keyboard goes
+    // back the way the editor hands it back after every click.
+    if (hadKeyboard && entryFromKeyboard)
+        slider.grabKeyboardFocus();
+    else if (hadKeyboard)
+        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+            editor->grabKeyboardFocus();
+    refreshLabel();
+}
+
+bool Knob::takeTypedValue (const juce::String& text)
+{
+    if (attachment == nullptr || ! slider.isEnabled())
+        return false;
+    // The unit is the one the knob shows: "15.0 %" -> "%", "1.50 s" -> "s".
+    const auto unit = splitValueText (slider.getTextFromValue (slider.getValue()), true, false).unit;
+    const auto typed = pq::parseTypedValue (text.toStdString(), unit.toStdString());
+    if (typed.status != pq::TypedValue::Status::number || ! std::isfinite (typed.value))
+        return false;
+
+    const auto value = juce::jlimit (slider.getMinimum(), slider.getMaximum(), typed.value);
+    processor.performUndoable ([this, value] {
+        const juce::Slider::ScopedDragNotification gesture (slider);
+        slider.setValue (value, juce::sendNotificationSync);
+    });
+    return true;
+}
 
 void Knob::sliderValueChanged (juce::Slider*) { refreshLabel(); }
 

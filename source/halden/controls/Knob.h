@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/ValueEntry.h"
 #include "pq/knob/KnobMetrics.h"
 #include "pq/knob/VarySlider.h"
 
@@ -37,6 +38,10 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    /** On the value pill (or the name row of a knob without one): a typed value. */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** Return on the focused knob: a typed value. */
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     /** The knob's frame is left out; its rotary carries the title and value. */
@@ -49,6 +54,15 @@ public:
         edited (or Alt is held over a knob with a range), else the value text. */
     juce::String currentValueText();
 
+    /** Opens the text field over the value pill, filled with the value. */
+    void showValueEntry();
+    /** The open text field, if any. */
+    ValueEntry* getValueEntry() const noexcept { return valueEntry.get(); }
+    /** Sets the value from text such as "40", "40 %", "-3 dB" or "2 s",
+        clamped to the range, as one gesture and one undo step; false (and
+        nothing changed) when the text is no value for this knob. */
+    bool takeTypedValue (const juce::String& text);
+
 private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
@@ -56,11 +70,15 @@ private:
     void timerCallback() override;
 
     void refreshLabel();
+    void closeValueEntry();
+    juce::Rectangle<int> valueArea() const;
     bool showsVaryText() const;
     bool isPointerOver() const;
 
     BaseProcessor& processor;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<ValueEntry> valueEntry;
+    bool entryFromKeyboard = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

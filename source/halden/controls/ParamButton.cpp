@@ -26,7 +26,7 @@ void ParamButton::mouseDown (const juce::MouseEvent& e)
         return;
     }
     if (parameter != nullptr)
-        ParameterMenu::show (*this, *parameter, [p = parameter] { ParameterMenu::resetParameter (*p); }, {});
+        ParameterMenu::show (*this, *parameter, { [p = parameter] { ParameterMenu::resetParameter (*p); }, {}, {} });
 }
 
 void ParamButton::mouseUp (const juce::MouseEvent& e)

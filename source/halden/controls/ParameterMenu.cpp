@@ -2,10 +2,12 @@
 
 namespace halden
 {
-juce::PopupMenu ParameterMenu::build (bool canClearRange)
+juce::PopupMenu ParameterMenu::build (bool canTypeValue, bool canClearRange)
 {
     juce::PopupMenu menu;
     menu.addItem (kResetItem, "Reset to default");
+    if (canTypeValue)
+        menu.addItem (kTypeValueItem, juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6")));
     if (canClearRange)
         menu.addItem (kClearRangeItem, "Clear random range");
     return menu;
@@ -18,8 +20,7 @@ void ParameterMenu::resetParameter (juce::RangedAudioParameter& parameter)
     parameter.endChangeGesture();
 }
 
-void ParameterMenu::show (juce::Component& control, juce::RangedAudioParameter& parameter, std::function<void()> reset,
-                          std::function<void()> clearRange)
+void ParameterMenu::show (juce::Component& control, juce::RangedAudioParameter& parameter, Actions actions)
 {
     if (auto* editor = control.findParentComponentOfClass<juce::AudioProcessorEditor>())
         if (auto* host = editor->getHostContext())
@@ -29,17 +30,19 @@ void ParameterMenu::show (juce::Component& control, juce::RangedAudioParameter& 
                 return;
             }
 
-    auto menu = build (clearRange != nullptr);
+    auto menu = build (actions.typeValue != nullptr, actions.clearRange != nullptr);
     menu.setLookAndFeel (&control.getLookAndFeel());
     juce::Component::SafePointer<juce::Component> alive (&control);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control).withMousePosition(),
-                        [alive, reset = std::move (reset), clearRange = std::move (clearRange)] (int result) {
+                        [alive, actions = std::move (actions)] (int result) {
                             if (alive == nullptr)
                                 return;
-                            if (result == kResetItem && reset)
-                                reset();
-                            else if (result == kClearRangeItem && clearRange)
-                                clearRange();
+                            const auto& action = result == kResetItem       ? actions.reset
+                                                 : result == kTypeValueItem ? actions.typeValue
+                                                 : result == kClearRangeItem ? actions.clearRange
+                                                                             : std::function<void()>();
+                            if (action)
+                                action();
                         });
 }
 } // namespace halden

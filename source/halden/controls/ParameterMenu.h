@@ -13,14 +13,23 @@ struct ParameterMenu
 {
     static constexpr int kResetItem = 1;
     static constexpr int kClearRangeItem = 2;
+    static constexpr int kTypeValueItem = 3;
 
-    /** Our menu: "Reset to default", and "Clear random range" when `clearRange` is set. */
-    static juce::PopupMenu build (bool canClearRange);
+    /** What our menu can do for a control; an empty action leaves its item out
+        (reset aside, which every control offers). */
+    struct Actions
+    {
+        std::function<void()> reset;
+        std::function<void()> typeValue;  // knobs: the in-place text field
+        std::function<void()> clearRange; // knobs with a random range
+    };
 
-    /** Shows the host's menu for `parameter`, or ours at `control`. `clearRange`
-        may be empty (the control has no random range). */
-    static void show (juce::Component& control, juce::RangedAudioParameter& parameter, std::function<void()> reset,
-                      std::function<void()> clearRange);
+    /** Our menu: "Reset to default", "Type a value…" and "Clear random range"
+        where the control offers them. */
+    static juce::PopupMenu build (bool canTypeValue, bool canClearRange);
+
+    /** Shows the host's menu for `parameter`, or ours at `control`. */
+    static void show (juce::Component& control, juce::RangedAudioParameter& parameter, Actions actions);
 
     /** Sets `parameter` to its default in one gesture. */
     static void resetParameter (juce::RangedAudioParameter& parameter);

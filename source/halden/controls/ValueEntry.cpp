@@ -1,0 +1,121 @@
+#include "halden/controls/ValueEntry.h"
+
+#include "pq/look/Colours.h"
+#include "pq/look/Fonts.h"
+
+#include <cmath>
+
+namespace halden
+{
+namespace
+{
+constexpr int kShakeFrameMs = 16;
+constexpr int kShakeFrames = 20;     // about a third of a second
+constexpr float kShakeCycles = 3.0f;
+constexpr float kShakeAmplitude = 5.0f; // pixels at 100 %
+} // namespace
+
+ValueEntry::ValueEntry (const juce::String& text, float s, std::function<bool (const juce::String&)> takeText,
+                        std::function<void()> closeField)
+    : take (std::move (takeText)), close (std::move (closeField)), scale (s)
+{
+    using namespace pq::colours;
+    setFont (pq::monoFont (juce::jmax (11.0f * s, 10.0f), true));
+    setJustification (juce::Justification::centred);
+    setIndents (juce::roundToInt (4.0f * s), 0);
+    setBorder ({});
+    setColour (juce::TextEditor::backgroundColourId, ink);
+    setColour (juce::TextEditor::textColourId, cream);
+    setColour (juce::TextEditor::outlineColourId, accent);
+    setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x66));
+    setColour (juce::TextEditor::highlightedTextColourId, cream);
+    setColour (juce::CaretComponent::caretColourId, accentLight);
+    setSelectAllWhenFocused (true);
+    setText (text, false);
+    setTitle ("Value");
+    setDescription ("Type a value and press Return, or Escape to leave it");
+
+    onReturnKey = [this] { finish (true); };
+    onEscapeKey = [this] {
+        finished = true;
+        close();
+    };
+}
+
+ValueEntry::~ValueEntry()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (&clickElsewhere);
+    stopTimer();
+}
+
+void ValueEntry::ClickElsewhere::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != &entry && ! entry.isParentOf (e.eventComponent))
+        entry.finish (false);
+}
+
+void ValueEntry::open (juce::Rectangle<int> area)
+{
+    home = area;
+    setBounds (area);
+    setVisible (true);
+    grabKeyboardFocus();
+    selectAll();
+    juce::Desktop::getInstance().addGlobalMouseListener (&clickElsewhere);
+}
+
+void ValueEntry::paint (juce::Graphics& g)
+{
+    const auto pill = getLocalBounds().toFloat();
+    g.setColour (findColour (juce::TextEditor::backgroundColourId));
+    g.fillRoundedRectangle (pill, pill.getHeight() / 2.0f);
+}
+
+void ValueEntry::paintOverChildren (juce::Graphics& g)
+{
+    const auto line = juce::jmax (1.0f, scale);
+    const auto pill = getLocalBounds().toFloat().reduced (line / 2.0f);
+    g.setColour (findColour (isShaking() ? juce::TextEditor::outlineColourId : juce::TextEditor::focusedOutlineColourId)
+                     .withMultipliedAlpha (isShaking() ? 0.5f : 1.0f));
+    g.drawRoundedRectangle (pill, pill.getHeight() / 2.0f, line);
+}
+
+bool ValueEntry::keyPressed (const juce::KeyPress& key)
+{
+    // Tab goes on to the editor, which moves the keyboard to the next control.
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+        finish (false);
+    return juce::TextEditor::keyPressed (key);
+}
+
+void ValueEntry::finish (bool shakeIfRefused)
+{
+    if (finished)
+        return;
+    finished = true;
+    if (take (getText()) || ! shakeIfRefused)
+    {
+        close();
+        return;
+    }
+    setReadOnly (true);
+    shakeFrame = 0;
+    startTimer (kShakeFrameMs);
+}
+
+void ValueEntry::timerCallback()
+{
+    if (++shakeFrame >= kShakeFrames)
+    {
+        stopTimer();
+        setTopLeftPosition (home.getPosition());
+        close();
+        return;
+    }
+    const auto progress = (float) shakeFrame / (float) kShakeFrames;
+    const auto offset = kShakeAmplitude * scale * (1.0f - progress)
+                        * std::sin (progress * kShakeCycles * juce::MathConstants<float>::twoPi);
+    setTopLeftPosition (home.getX() + juce::roundToInt (offset), home.getY());
+}
+} // namespace halden
