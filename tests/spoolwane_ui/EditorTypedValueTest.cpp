@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P (Table, EditorTypedValues,
                                              TypedCase { "drive", "abc", NAN },
                                              TypedCase { "output", "40 %", NAN },
                                              TypedCase { "wow", "", NAN }),
-                          [] (const ::testing::TestParamInfo<TypedCase>& info) {
-                              return std::string (info.param.id) + "_" + std::to_string (info.index);
+                          [] (const ::testing::TestParamInfo<TypedCase>& caseInfo) {
+                              return std::string (caseInfo.param.id) + "_" + std::to_string (caseInfo.index);
                           });
 
 TEST_F (EditorTypedValue, EscapeLeavesTheValueAndTheRotaryDoubleClickStillResets)
