@@ -8,7 +8,10 @@
 #   3. window sizes Ardour imposes without asking come back to the editor's
 #      aspect ratio (792 x 608, 1092 x 543 and back to 592 x 408);
 #   4. after saving, quitting and reopening the session the editor opens at
-#      the size it was left at (150 %).
+#      the size it was left at (150 %);
+#   5. (before 3) the editor's text fields take typed keys inside Ardour's
+#      window: a value typed on Wow's value pill, the random amount, and the
+#      save dialog's name.
 # Each step prints what it measured and writes a screenshot to the output
 # folder (default ./build/ardour-check). Needs Debian's ardour, xvfb,
 # openbox, xdotool, x11-apps and netpbm, and a built VST3 (./build).
@@ -118,6 +121,32 @@ xdotool mousemove 525 232 click 1
 sleep 3
 shot 2-program
 if answers; then echo "  Ardour answers"; else echo "  Ardour no longer answers: frozen"; exit 1; fi
+
+echo "5. typing into the editor's text fields"
+eval "$(xdotool getwindowgeometry --shell "$(window "Tape: Corvale")")"
+# Positions inside the editor at 100 %, below the window's top edge.
+xdotool mousemove $((X + 75)) $((Y + 233)) click --repeat 2 --delay 80 1 # Wow's value
+sleep 1
+xdotool key 4 0 Return
+sleep 1
+shot 5-wow-typed
+xdotool mousemove $((X + 517)) $((Y + 32)) click --repeat 2 --delay 80 1 # random amount
+sleep 1
+xdotool key BackSpace 5 5 Return
+sleep 1
+shot 5-amount-typed
+xdotool mousemove $((X + 257)) $((Y + 32)) click 1 # save
+sleep 2
+xdotool type --delay 60 "Typed In Ardour"
+xdotool key Return
+sleep 2
+shot 5-saved
+echo "  look for Wow 40.0 %, random amount 55 % and the preset \"Typed In Ardour\""
+if [ -f "$HOME/Documents/Pellam Quennet/Presets/Spoolwane/Typed In Ardour.pqpreset" ]; then
+  echo "  the typed preset name was saved"
+else
+  echo "  the save dialog did not get the typed name"; exit 1
+fi
 
 echo "3. sizes Ardour imposes without asking"
 editor="$(window "Tape: Corvale")"

@@ -42,12 +42,13 @@ TEST_F (EditorKeyboard, ClicksNeverLeaveTheKeyboardWithAControl)
 TEST_F (EditorKeyboard, ATextFieldGivesTheKeyboardBackWhenTheEditEnds)
 {
     show();
-    auto& label = editor->getRandomBar().getAmountLabel();
-    label.showEditor();
-    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
-    ASSERT_TRUE (label.getCurrentTextEditor()->hasKeyboardFocus (false));
+    auto& random = editor->getRandomBar();
+    random.showAmountEntry();
+    auto* entry = random.getAmountEntry();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->hasKeyboardFocus (false));
 
-    label.getCurrentTextEditor()->setText ("40", false);
+    entry->setText ("40", false);
     EXPECT_TRUE (press (juce::KeyPress::returnKey));
     // Back with the editor, or with nothing when the window has lost the X focus meanwhile.
     EXPECT_TRUE (pumpUntil ([this] { return focused() == editor.get() || focused() == nullptr; }))

@@ -4,6 +4,9 @@
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
+#include "pq/text/TypedValue.h"
+
+#include <cmath>
 
 namespace halden
 {
@@ -14,12 +17,24 @@ constexpr int kRefreshMs = 250;
 constexpr float kLayoutUnits = 22.0f;
 } // namespace
 
+RandomBar::AmountLabel::AmountLabel()
+{
+    // Tab reaches it; typing happens in the field it opens.
+    setWantsKeyboardFocus (true);
+}
+
 bool RandomBar::AmountLabel::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::returnKey || ! isEditable() || ! isEnabled())
+    if (key != juce::KeyPress::returnKey || ! isEnabled() || onEdit == nullptr)
         return false;
-    showEditor();
+    onEdit();
     return true;
+}
+
+void RandomBar::AmountLabel::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (isEnabled() && onEdit != nullptr)
+        onEdit();
 }
 
 RandomBar::RandomBar (BaseProcessor& p) : processor (p)
@@ -78,12 +93,21 @@ void RandomBar::rateChosen()
     processor.performUndoable ([this, id] { processor.setVaryRate (id - 1); });
 }
 
-void RandomBar::amountTyped()
+void RandomBar::showAmountEntry()
 {
-    // getDoubleValue reads the number at the start (spaces and a sign
-    // allowed) and gives 0 for text that is no number.
-    const auto value = amountLabel.getText().trimStart().getDoubleValue() * 0.01;
-    processor.setRandomAmount ((float) juce::jlimit (0.0, 1.0, value));
+    const auto u = (float) getHeight() / kLayoutUnits;
+    amountEntry.open (*this, amountLabel, amountLabel.getBounds(), amountLabel.getText(), u,
+                      [this] (const juce::String& text) { return takeTypedAmount (text); });
+}
+
+bool RandomBar::takeTypedAmount (const juce::String& text)
+{
+    const auto typed = pq::parseTypedValue (text.toStdString(), "%");
+    if (typed.status != pq::TypedValue::Status::number || ! std::isfinite (typed.value))
+        return false;
+    processor.setRandomAmount ((float) juce::jlimit (0.0, 1.0, typed.value * 0.01));
+    refresh();
+    return true;
 }
 
 void RandomBar::useLayout()
@@ -91,10 +115,9 @@ void RandomBar::useLayout()
     layoutMode = true;
     amount.setVisible (false);
 
-    amountLabel.setEditable (false, true, false);
     amountLabel.setJustificationType (juce::Justification::centred);
     amountLabel.setBorderSize ({});
-    amountLabel.onTextChange = [this] { amountTyped(); };
+    amountLabel.onEdit = [this] { showAmountEntry(); };
     // The en dash is UTF-8: a plain char literal would be read as Latin-1.
     pq::setHelp (amountLabel, "Random amount",
                  juce::CharPointer_UTF8 ("Double-click to set how far Random can move each control (0\xe2\x80\x93" "100 %)"));
@@ -116,7 +139,7 @@ void RandomBar::refresh()
     if (rate.isVisible() && rate.getSelectedId() != rateId)
         rate.setSelectedId (rateId, juce::dontSendNotification);
 
-    if (layoutMode && ! amountLabel.isBeingEdited())
+    if (layoutMode)
         amountLabel.setText (juce::String (juce::roundToInt (randomAmount * 100.0f)) + " %", juce::dontSendNotification);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/ValueEntry.h"
 #include "pq/controls/IconButton.h"
 #include "pq/controls/NamedComboBox.h"
 
@@ -14,11 +15,15 @@ namespace halden
 class RandomBar : public juce::Component, private juce::ChangeListener, private juce::Timer
 {
 public:
-    /** The amount as text: double-click, or Return once Tab has reached it, edits it. */
+    /** The amount as text: double-click, or Return once Tab has reached it,
+        opens a field over it to type a new one. */
     class AmountLabel : public juce::Label
     {
     public:
+        AmountLabel();
+        std::function<void()> onEdit;
         bool keyPressed (const juce::KeyPress& key) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
         void focusGained (FocusChangeType) override { repaint(); }
         void focusLost (FocusChangeType) override { repaint(); }
     };
@@ -41,20 +46,25 @@ public:
     pq::IconButton& getRedoButton() noexcept { return redo; }
     juce::TextButton& getRandomButton() noexcept { return random; }
     juce::Slider& getAmountSlider() noexcept { return amount; }
-    juce::Label& getAmountLabel() noexcept { return amountLabel; }
+    AmountLabel& getAmountLabel() noexcept { return amountLabel; }
+    /** The field over the amount while one is open. */
+    ValueEntry* getAmountEntry() const noexcept { return amountEntry.get(); }
+    void showAmountEntry();
+    /** "45", "45 %": sets the amount, clamped to 0–100 %; false for text that is no number. */
+    bool takeTypedAmount (const juce::String& text);
     juce::ComboBox& getRateBox() noexcept { return rate; }
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
     void rateChosen();
-    void amountTyped();
 
     BaseProcessor& processor;
     pq::IconButton undo { "undo" }, redo { "redo" };
     juce::TextButton random { "Random" };
     juce::Slider amount;
     AmountLabel amountLabel;
+    ValueEntrySlot amountEntry;
     pq::NamedComboBox rate;
     bool layoutMode = false;
 

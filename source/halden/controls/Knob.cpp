@@ -44,6 +44,7 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
 
     slider.addListener (this);
     slider.addMouseListener (this, false);
+    valueEntry.onClose = [this] { refreshLabel(); };
 
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         slider.onContextMenu = [this, ranged] {
@@ -92,7 +93,6 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
 Knob::~Knob()
 {
     stopTimer();
-    valueEntry.reset();
     slider.removeMouseListener (this);
     slider.removeListener (this);
 }
@@ -166,38 +166,11 @@ juce::Rectangle<int> Knob::valueArea() const
 
 void Knob::showValueEntry()
 {
-    if (! slider.isEnabled() || valueEntry != nullptr || attachment == nullptr)
+    if (! slider.isEnabled() || attachment == nullptr)
         return;
-    entryFromKeyboard = slider.hasKeyboardFocus (false);
     const auto s = metrics && metrics->cellWidth > 0.0f ? (float) getWidth() / metrics->cellWidth : 1.0f;
-    valueEntry = std::make_unique<ValueEntry> (
-        slider.getTextFromValue (slider.getValue()), s, [this] (const juce::String& text) { return takeTypedValue (text); },
-        [safe = juce::Component::SafePointer<Knob> (this)] {
-            // The field is still in its own call: remove it once that returns.
-            juce::MessageManager::callAsync ([safe] {
-                if (safe != nullptr)
-                    safe->closeValueEntry();
-            });
-        });
-    addChildComponent (*valueEntry);
-    valueEntry->open (valueArea());
-}
-
-void Knob::closeValueEntry()
-{
-    if (valueEntry == nullptr)
-        return;
-    const auto hadKeyboard = valueEntry->hasKeyboardFocus (true);
-    removeChildComponent (valueEntry.get());
-    valueEntry.reset();
-    // Whoever came by keyboard stays on the knob; a mouse user's keyboard goes
-    // back the way the editor hands it back after every click.
-    if (hadKeyboard && entryFromKeyboard)
-        slider.grabKeyboardFocus();
-    else if (hadKeyboard)
-        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
-            editor->grabKeyboardFocus();
-    refreshLabel();
+    valueEntry.open (*this, slider, valueArea(), slider.getTextFromValue (slider.getValue()), s,
+                     [this] (const juce::String& text) { return takeTypedValue (text); });
 }
 
 bool Knob::takeTypedValue (const juce::String& text)

@@ -70,15 +70,13 @@ private:
     void timerCallback() override;
 
     void refreshLabel();
-    void closeValueEntry();
     juce::Rectangle<int> valueArea() const;
     bool showsVaryText() const;
     bool isPointerOver() const;
 
     BaseProcessor& processor;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
-    std::unique_ptr<ValueEntry> valueEntry;
-    bool entryFromKeyboard = false;
+    ValueEntrySlot valueEntry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

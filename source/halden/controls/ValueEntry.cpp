@@ -3,6 +3,8 @@
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 
 namespace halden
@@ -45,6 +47,7 @@ ValueEntry::ValueEntry (const juce::String& text, float s, std::function<bool (c
 
 ValueEntry::~ValueEntry()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::Desktop::getInstance().removeGlobalMouseListener (&clickElsewhere);
     stopTimer();
 }
@@ -63,6 +66,20 @@ void ValueEntry::open (juce::Rectangle<int> area)
     grabKeyboardFocus();
     selectAll();
     juce::Desktop::getInstance().addGlobalMouseListener (&clickElsewhere);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+void ValueEntry::globalFocusChanged (juce::Component* focused)
+{
+    // The window got the keyboard back and gave it to the editor, not to the
+    // field the user is typing in: take it again. A click elsewhere has
+    // finished the edit before the focus moves, so this never fights one.
+    if (finished || focused == nullptr || focused == this || ! focused->isParentOf (this))
+        return;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ValueEntry> (this)] {
+        if (safe != nullptr && ! safe->finished && safe->isShowing())
+            safe->grabKeyboardFocus();
+    });
 }
 
 void ValueEntry::paint (juce::Graphics& g)
@@ -117,5 +134,43 @@ void ValueEntry::timerCallback()
     const auto offset = kShakeAmplitude * scale * (1.0f - progress)
                         * std::sin (progress * kShakeCycles * juce::MathConstants<float>::twoPi);
     setTopLeftPosition (home.getX() + juce::roundToInt (offset), home.getY());
+}
+
+ValueEntrySlot::~ValueEntrySlot()
+{
+    entry.reset();
+}
+
+void ValueEntrySlot::open (juce::Component& parent, juce::Component& control, juce::Rectangle<int> area,
+                           const juce::String& text, float scale, std::function<bool (const juce::String&)> take)
+{
+    if (entry != nullptr)
+        return;
+    keyboardHome = control.hasKeyboardFocus (true) ? &control : nullptr;
+    entry = std::make_unique<ValueEntry> (text, scale, std::move (take), [this] {
+        // The field is still inside its own call: remove it once that returns.
+        // A field that is gone took its slot's job with it.
+        juce::MessageManager::callAsync ([this, field = juce::Component::SafePointer<ValueEntry> (entry.get())] {
+            if (field != nullptr)
+                remove();
+        });
+    });
+    parent.addChildComponent (*entry);
+    entry->open (area);
+}
+
+void ValueEntrySlot::remove()
+{
+    const auto hadKeyboard = entry->hasKeyboardFocus (true);
+    auto* editor = entry->findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (auto* parent = entry->getParentComponent())
+        parent->removeChildComponent (entry.get());
+    entry.reset();
+    if (hadKeyboard && keyboardHome != nullptr)
+        keyboardHome->grabKeyboardFocus();
+    else if (hadKeyboard && editor != nullptr)
+        editor->grabKeyboardFocus();
+    if (onClose)
+        onClose();
 }
 } // namespace halden

@@ -85,7 +85,11 @@ void giveKeyboardBackToHost (juce::Component& editor)
     if (const auto host = hostWindowAbove (d, own); host != None)
     {
         XSetInputFocus (d, host, RevertToParent, CurrentTime);
-        XFlush (d);
+        // Wait until the server has done it: this is a connection of its own,
+        // and a text field opened by the same click asks for the keyboard on
+        // JUCE's. Only flushed, the two could be served the other way round
+        // and the field would never get a key.
+        XSync (d, False);
     }
 }
 #else

@@ -81,6 +81,7 @@ struct TypedAmount
     const char* text;
     float amount;
     const char* shown;
+    bool refused;
 };
 
 void PrintTo (const TypedAmount& t, std::ostream* os)
@@ -101,28 +102,47 @@ TEST_P (RandomBarAmountLabel, TypedTextBecomesALimitedAmount)
     ASSERT_TRUE (bar.getAmountLabel().isVisible());
     EXPECT_EQ (bar.getAmountLabel().getText(), "30 %");
 
-    auto& label = bar.getAmountLabel();
-    label.showEditor(); // what a double-click does
-    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
-    label.getCurrentTextEditor()->setText (GetParam().text);
-    label.hideEditor (false);
+    // Return on the label (Tab brought the keyboard there) opens the field.
+    ASSERT_TRUE (bar.getAmountLabel().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    auto* entry = bar.getAmountEntry();
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->getText(), "30 %");
+    entry->setText (GetParam().text);
+    entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    dispatchPending(); // the field answers Return by message
+    if (GetParam().refused)
+        EXPECT_TRUE (bar.getAmountEntry() != nullptr && bar.getAmountEntry()->isShaking());
+    else
+        EXPECT_EQ (bar.getAmountEntry(), nullptr) << "the field stayed open";
 
     EXPECT_NEAR (processor.getRandomAmount(), GetParam().amount, 1e-6f);
     bar.refresh(); // what the 250 ms timer does
-    EXPECT_EQ (label.getText(), GetParam().shown);
+    EXPECT_EQ (bar.getAmountLabel().getText(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P (RandomBar, RandomBarAmountLabel,
-                          ::testing::Values (TypedAmount { "150", 1.0f, "100 %" }, TypedAmount { "45 %", 0.45f, "45 %" },
-                                             TypedAmount { "  12.6", 0.126f, "13 %" }, TypedAmount { "-20", 0.0f, "0 %" },
-                                             TypedAmount { "+7", 0.07f, "7 %" }, TypedAmount { "lots", 0.0f, "0 %" }));
+                          ::testing::Values (TypedAmount { "150", 1.0f, "100 %", false },
+                                             TypedAmount { "45 %", 0.45f, "45 %", false },
+                                             TypedAmount { "  12.6", 0.126f, "13 %", false },
+                                             TypedAmount { "-20", 0.0f, "0 %", false },
+                                             TypedAmount { "+7", 0.07f, "7 %", false },
+                                             // Not a number: refused, the amount stays.
+                                             TypedAmount { "lots", 0.3f, "30 %", true },
+                                             TypedAmount { "7 dB", 0.3f, "30 %", true }));
 
-TEST_F (RandomBarTest, AmountLabelEditsOnDoubleClickOnly)
+TEST_F (RandomBarTest, AmountOpensItsFieldOnlyWhenAsked)
 {
+    bar.setSize (300, 22);
     bar.useLayout();
     EXPECT_FALSE (bar.getAmountLabel().isEditableOnSingleClick());
-    EXPECT_TRUE (bar.getAmountLabel().isEditableOnDoubleClick());
-    EXPECT_FALSE (bar.getAmountLabel().doesLossOfFocusDiscardChanges());
+    EXPECT_FALSE (bar.getAmountLabel().keyPressed (juce::KeyPress ('5')));
+    EXPECT_EQ (bar.getAmountEntry(), nullptr);
+    bar.getAmountLabel().mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                                             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar.getAmountLabel(),
+                                                             &bar.getAmountLabel(), juce::Time::getCurrentTime(), {},
+                                                             juce::Time::getCurrentTime(), 2, false));
+    ASSERT_NE (bar.getAmountEntry(), nullptr);
+    EXPECT_EQ (bar.getAmountEntry()->getBounds(), bar.getAmountLabel().getBounds());
 }
 
 TEST_F (RandomBarTest, ChoosingTheSameVaryRateAddsNoUndoStep)
