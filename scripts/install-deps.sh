@@ -16,7 +16,7 @@ packages=(
   # JUCE 7 modules and juceaide, and the system libraries they build against
   juce-modules-source
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
+  libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev

@@ -39,6 +39,8 @@ public:
     int width() const noexcept { return windowWidth; }
     int height() const noexcept { return windowHeight; }
     int resizeRequests() const noexcept { return requests; }
+    // The host's X11 window the editor is attached to.
+    unsigned long nativeWindow() const noexcept { return window; }
 
     // IPlugFrame
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
