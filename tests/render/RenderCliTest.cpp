@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "save-state over other audio", { "--save-state", "{dir}/other.wav" }, "not a saved state" },
         BadInputCase { "WAV cut short", { "{dir}/cut.wav", "{out}" }, "input ends early", "of 12000 samples" },
         BadInputCase { "FLAC cut short", { "{dir}/cut.flac", "{out}" }, "input ends early", "--allow-truncated" },
-        BadInputCase { "unknown output extension", { "{in}", "{dir}/out.mp3" }, "unknown output format '.mp3'", ".flac" },
+        BadInputCase { "unknown output extension", { "{in}", "{dir}/out.xyz" }, "unknown output format '.xyz'", ".flac" },
         BadInputCase { "float into FLAC", { "--float", "{in}", "{dir}/out.flac" }, "--float needs a .wav output" },
         BadInputCase { "automation past the end", { "--at", "0.3=mix=0", "{in}", "{out}" }, "--at 0.3 is past the end", "0.250 s" },
         BadInputCase { "automation of an unknown parameter", { "--at", "0.1=wobble=1", "{in}", "{out}" }, "--at 0.1: unknown parameter 'wobble'" },

@@ -41,7 +41,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
     tools::CommandLine line;
-    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state" }, line);
+    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state", "--bits", "--quality" }, line);
         ! error.empty())
         return fail (error);
     if (tools::answerHelpOrVersion (line, options))
@@ -62,6 +62,24 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             options.demo = true;
         else if (name == "--float")
             options.floatOutput = true;
+        else if (name == "--no-dither")
+            options.noDither = true;
+        else if (name == "--strip-metadata")
+            options.stripMetadata = true;
+        else if (name == "--bits")
+        {
+            if (value != "16" && value != "24" && value != "32" && value != "float")
+                return fail ("--bits '" + value + "' is not one of 16, 24, 32 or float");
+            if (! tools::setOnce (options.bits, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--quality")
+        {
+            if (options.quality >= 0.0)
+                return fail ("--quality given more than once");
+            if (! tools::parseSecondsText (value, options.quality) || value.back() == 's' || options.quality > kMaxQuality)
+                return fail ("--quality '" + value + "' is not a number from 0 to 10");
+        }
         else if (name == "--keep-latency")
             options.keepLatency = true;
         else if (name == "--allow-truncated")
@@ -105,6 +123,11 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         else
             return fail ("unknown option '" + name + "'");
     }
+
+    if (options.floatOutput && ! options.bits.empty() && options.bits != "float")
+        return fail ("--float and --bits " + options.bits + " ask for different samples");
+    if (options.floatOutput)
+        options.bits = "float";
 
     if (options.listPresets)
     {
@@ -223,12 +246,15 @@ std::string renderUsage()
        spoolwane-render [options] --save-state FILE
        spoolwane-render --list-presets
 
-Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Corvale Umberine
-tape machine, the same processor the plug-ins load, and writes a stereo file at
-the input's sample rate, in the format its extension names: .wav (24-bit, or
-32-bit float with --float), .aif/.aiff or .flac (24-bit), .ogg (Vorbis, 192
-kbit/s). Integer and Ogg output clips at full scale; the renderer warns when it
-does.
+Runs an audio file through the Corvale Umberine tape machine, the same
+processor the plug-ins load, and writes a stereo file at the input's sample
+rate. Inputs: any file libsndfile reads (WAV in every codec, W64, RF64,
+AIFF/AIFF-C, CAF, FLAC, Ogg Vorbis, Ogg Opus, MP3). The output's format is
+the one its extension names: .wav (RF64 past 4 GB), .w64, .rf64, .aif/.aiff,
+.caf, .flac, .ogg (Vorbis), .opus, .mp3; 24-bit by default. Integer and coded
+output clips at full scale; the renderer warns when it does. The input's
+broadcast extension (bext), text tags and cue points go to the output as far
+as its format holds them.
 
 Options:
   --set ID=VALUE     set a parameter in its own units (repeatable), e.g.
@@ -251,6 +277,13 @@ Options:
   --demo             render a built-in demo (48 kHz stereo) instead of a file;
                      its motor stops at 4.6 s and starts again at 6.2 s
   --float            write 32-bit float instead of 24-bit integer samples
+                     (same as --bits float)
+  --bits B           samples of an uncompressed output: 16, 24 (default), 32
+                     or float; FLAC holds 16 or 24
+  --no-dither        round plainly to 16 bits instead of adding TPDF dither
+  --quality Q        coded outputs (.ogg, .opus, .mp3): 0 (smallest) to 10
+                     (best), default 6; the summary says the rate written
+  --strip-metadata   leave the input's bext, text tags and cue points behind
   --keep-latency     keep the plug-in's latency at the start instead of
                      compensating it
   --tail SECONDS     render SECONDS of silence past the end of the input (for a

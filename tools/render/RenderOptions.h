@@ -19,6 +19,8 @@ constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536;
 // Ten minutes of --tail outlasts any glide (at most 5 s) by far; more is a typo.
 constexpr double kMaxTailSeconds = 600.0;
+// Lossy quality on oggenc's scale: 0 smallest, 10 best.
+constexpr double kMaxQuality = 10.0;
 
 using tools::ParameterSetting;
 
@@ -37,6 +39,10 @@ struct RenderOptions
     std::string outputPath; // empty when nothing is rendered
     bool demo = false;
     bool floatOutput = false;
+    std::string bits;            // --bits: "16", "24", "32" or "float"; empty for the format's default
+    bool noDither = false;       // --no-dither: plain rounding when reducing to 16 bits
+    double quality = -1.0;       // --quality 0..10 for lossy outputs; below 0 for the default
+    bool stripMetadata = false;  // --strip-metadata: the input's bext, texts and cues stay behind
     bool keepLatency = false;
     bool allowTruncated = false; // render what a cut-short input holds instead of refusing it
     bool listPresets = false;

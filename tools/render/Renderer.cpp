@@ -10,7 +10,6 @@
 
 #include "halden/BaseProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
@@ -39,6 +38,8 @@ constexpr int kOutputChannels = 2;
 // clock; a render starts it from a fixed point so the same command line
 // always writes the same file.
 constexpr juce::uint32 kRenderVarySeed = 0x2545F491u;
+// The 16-bit dither starts from a fixed point too, for the same reason.
+constexpr std::uint32_t kRenderDitherSeed = 0x6C8E9CF5u;
 
 juce::File resolve (const std::string& path)
 {
@@ -145,21 +146,20 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     }
 
     // Every check comes before the first byte is written.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader;
     InputSource source;
     OutputTarget output, state;
     OutputFormat outputFormat;
 
     if (options.rendersAudio())
     {
-        if (auto error = openInput (options, formats, reader, source); ! error.empty())
+        if (auto error = openInput (options, source); ! error.empty())
             return fail (error);
         if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
             return fail (error);
-        if (auto error = chooseOutputFormat (output.requested, options.floatOutput, outputFormat); ! error.empty())
-            return fail (error);
+        if (auto error = chooseOutputFormat (output.requested.getFileExtension().toStdString(), options.bits, options.quality,
+                                             options.noDither, outputFormat);
+            ! error.empty())
+            return fail (error + ": " + output.requested.getFullPathName().toStdString());
         if (! options.demo && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
             return fail ("output would overwrite the input: " + output.requested.getFullPathName().toStdString());
     }
@@ -218,7 +218,10 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     const juce::int64 skip = options.keepLatency ? 0 : latency;
 
     AudioOutput writer (output, outputFormat);
-    if (auto error = writer.open (source.sampleRateHz); ! error.empty())
+    const SoundMetadata noMetadata;
+    if (auto error = writer.open (source.sampleRateHz, totalSamples - skip, options.stripMetadata ? noMetadata : source.metadata,
+                                  options.keepLatency ? latency : 0, kRenderDitherSeed);
+        ! error.empty())
         return fail (error);
 
     juce::AudioBuffer<float> buffer (kOutputChannels, blockSize);
@@ -276,14 +279,24 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     if (auto error = writer.commit(); ! error.empty())
         return fail (error);
 
+    // What was really written: a coded file's rate is what it came to.
+    juce::String written = outputFormat.description;
+    const double writtenSeconds = (double) writer.framesWritten() / source.sampleRateHz;
+    if (outputFormat.lossy && writtenSeconds > 0.0)
+        written << ", " << juce::roundToInt ((double) writer.bytesWritten() * 8.0 / 1000.0 / writtenSeconds) << " kbit/s";
+    if (! writer.metadataWritten().empty())
+        written << ", " << writer.metadataWritten();
     juce::String summary;
     summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
-            << " ch, " << source.sampleRateHz << " Hz, " << outputFormat.description << ", "
+            << " ch, " << source.sampleRateHz << " Hz, " << written << ", "
             << secondsText (writer.framesWritten(), source.sampleRateHz) << ", latency " << latency << " samples "
             << (options.keepLatency ? "kept" : "compensated") << ")\n";
     if (source.truncatedFrom > 0)
         summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
                 << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";
+    else if (source.truncatedFrom < 0)
+        summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
+                << " that are there; its end is missing\n";
     result.summary += summary.toStdString();
 
     if (writer.clippedSamples() > 0)
