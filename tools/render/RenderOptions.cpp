@@ -133,8 +133,20 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     {
         if (! files.empty())
             return fail ("--list-presets takes no files");
+        // Anything else on the line would be silently ignored.
+        for (const auto& option : line.options)
+            if (option.name != "--list-presets")
+                return fail ("--list-presets takes no other options (got " + option.name + ")");
         return { options, {} };
     }
+
+    // Options that shape the written audio mean nothing without a render.
+    if (files.empty() && ! options.demo)
+        for (const auto& option : line.options)
+            for (const char* audioOnly : { "--float", "--bits", "--no-dither", "--quality", "--strip-metadata", "--block",
+                                           "--keep-latency", "--allow-truncated", "--tail" })
+                if (option.name == audioOnly && ! options.saveStatePath.empty())
+                    return fail (option.name + " needs an input to render");
 
     if (options.demo)
     {
@@ -151,7 +163,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         case 0:
             // Saving a state on its own (from --preset/--set) needs no audio.
             if (! options.saveStatePath.empty())
-                return tailGiven ? fail ("--tail needs an input to render") : ParseResult { options, {} };
+                return ParseResult { options, {} };
             return fail ("missing input and output files");
         case 1:
             return fail ("missing output file after '" + files[0] + "'");
