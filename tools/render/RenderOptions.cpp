@@ -13,9 +13,9 @@ namespace spoolwane::render
 namespace
 {
 
-bool parseBlockSize (const std::string& text, int& result)
+bool parseWholeNumber (const std::string& text, int lowest, int highest, int& result)
 {
-    if (text.empty() || text.size() > 6)
+    if (text.empty() || text.size() > 9)
         return false;
     long value = 0;
     for (char c : text)
@@ -24,10 +24,15 @@ bool parseBlockSize (const std::string& text, int& result)
             return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxBlockSize)
+    if (value < lowest || value > highest)
         return false;
     result = static_cast<int> (value);
     return true;
+}
+
+bool parseBlockSize (const std::string& text, int& result)
+{
+    return text.size() <= 6 && parseWholeNumber (text, 1, kMaxBlockSize, result);
 }
 
 } // namespace
@@ -41,7 +46,8 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
     tools::CommandLine line;
-    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state", "--bits", "--quality" }, line);
+    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state", "--bits", "--quality",
+                                              "--out-dir", "--format", "--jobs", "--seed" }, line);
         ! error.empty())
         return fail (error);
     if (tools::answerHelpOrVersion (line, options))
@@ -80,6 +86,41 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             if (! tools::parseSecondsText (value, options.quality) || value.back() == 's' || options.quality > kMaxQuality)
                 return fail ("--quality '" + value + "' is not a number from 0 to 10");
         }
+        else if (name == "--out-dir")
+        {
+            if (! tools::setOnce (options.outDir, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--format")
+        {
+            auto extension = value.empty() || value[0] == '.' ? value : "." + value;
+            if (! tools::setOnce (options.formatExtension, extension, name, error))
+                return fail (error);
+        }
+        else if (name == "--jobs")
+        {
+            if (! parseWholeNumber (value, 1, kMaxJobs, options.jobs))
+                return fail ("--jobs '" + value + "' is not a whole number from 1 to " + std::to_string (kMaxJobs));
+        }
+        else if (name == "--seed")
+        {
+            if (options.seedGiven || options.seedPerFile)
+                return fail ("--seed given more than once");
+            int seed = 0;
+            if (value == "per-file")
+                options.seedPerFile = true;
+            else if (parseWholeNumber (value, 0, 999999999, seed))
+            {
+                options.seedGiven = true;
+                options.seed = (std::uint32_t) seed;
+            }
+            else
+                return fail ("--seed '" + value + "' is not a whole number from 0 to 999999999 or per-file");
+        }
+        else if (name == "--skip-existing")
+            options.skipExisting = true;
+        else if (name == "--quiet")
+            options.quiet = true;
         else if (name == "--keep-latency")
             options.keepLatency = true;
         else if (name == "--allow-truncated")
@@ -148,6 +189,20 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
                 if (option.name == audioOnly && ! options.saveStatePath.empty())
                     return fail (option.name + " needs an input to render");
 
+    const bool batchOnly = options.jobs > 0 || options.skipExisting || options.seedPerFile;
+    if (options.isBatch())
+    {
+        if (options.demo)
+            return fail ("--demo renders one file; --out-dir is for many");
+        if (files.empty())
+            return fail ("--out-dir needs at least one input file or folder");
+        options.batchInputs = files;
+        return { options, {} };
+    }
+    if (batchOnly)
+        return fail (std::string (options.jobs > 0 ? "--jobs" : options.skipExisting ? "--skip-existing" : "--seed per-file")
+                     + " needs --out-dir (a batch)");
+
     if (options.demo)
     {
         if (files.size() > 1)
@@ -170,9 +225,14 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         case 2:
             options.inputPath = files[0];
             options.outputPath = files[1];
+            if (options.outputPath == "-" && options.formatExtension.empty())
+                return fail ("writing to standard output needs --format (e.g. --format wav)");
+            if (options.outputPath != "-" && ! options.formatExtension.empty())
+                return fail ("--format is for standard output and batches; OUTPUT's extension names its format");
             return { options, {} };
         default:
-            return fail ("too many files: expected INPUT OUTPUT, got " + std::to_string (files.size()));
+            return fail ("too many files: expected INPUT OUTPUT, got " + std::to_string (files.size())
+                         + " (for many inputs, add --out-dir DIR)");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "SettingText.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +34,26 @@ struct TimedSetting
     ParameterSetting setting;
 };
 
+// Many files at once: the workers never exceed this, whatever --jobs says.
+constexpr int kMaxJobs = 64;
+
 struct RenderOptions
 {
     std::string inputPath;  // empty with --demo
     std::string outputPath; // empty when nothing is rendered
+
+    // Batch mode (--out-dir): every input file or folder, rendered into outDir.
+    std::vector<std::string> batchInputs;
+    std::string outDir;
+    std::string formatExtension; // --format: ".flac"; empty keeps each input's own (or names a pipe's)
+    int jobs = 0;                // --jobs; 0: one per core
+    bool skipExisting = false;
+    bool quiet = false;
+
+    // --seed: the engine's random sequence starts here instead of its fixed point.
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    bool seedPerFile = false; // --seed per-file: from each file's path relative to its input folder
     bool demo = false;
     bool floatOutput = false;
     std::string bits;            // --bits: "16", "24", "32" or "float"; empty for the format's default
@@ -57,6 +74,7 @@ struct RenderOptions
     std::string saveStatePath;
 
     bool rendersAudio() const noexcept { return ! outputPath.empty(); }
+    bool isBatch() const noexcept { return ! outDir.empty(); }
 };
 
 struct ParseResult

@@ -9,6 +9,7 @@
 #include "ProcessorSetup.h"
 
 #include "halden/BaseProcessor.h"
+#include "spoolwane/Spoolwane.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -138,6 +139,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         return fail ("could not create the processor");
     if (auto* base = dynamic_cast<halden::BaseProcessor*> (processor.get()))
         base->seedVaryRandom (kRenderVarySeed);
+    if (options.seedGiven)
+        if (auto* tape = dynamic_cast<spoolwane::Spoolwane*> (processor.get()))
+            tape->seedTapeRandom (options.seed);
 
     if (options.listPresets)
     {
@@ -156,7 +160,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
             return fail (error);
         if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
             return fail (error);
-        if (auto error = chooseOutputFormat (output.requested.getFileExtension().toStdString(), options.bits, options.quality,
+        const auto extension = options.formatExtension.empty() ? output.requested.getFileExtension().toStdString()
+                                                               : options.formatExtension;
+        if (auto error = chooseOutputFormat (extension, options.bits, options.quality,
                                              options.noDither, outputFormat);
             ! error.empty())
             return fail (error + ": " + output.requested.getFullPathName().toStdString());
@@ -220,7 +226,8 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     AudioOutput writer (output, outputFormat);
     const SoundMetadata noMetadata;
     if (auto error = writer.open (source.sampleRateHz, totalSamples - skip, options.stripMetadata ? noMetadata : source.metadata,
-                                  options.keepLatency ? latency : 0, kRenderDitherSeed);
+                                  options.keepLatency ? latency : 0,
+                                  options.seedGiven ? options.seed ^ kRenderDitherSeed : kRenderDitherSeed);
         ! error.empty())
         return fail (error);
 
@@ -290,7 +297,8 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
             << " ch, " << source.sampleRateHz << " Hz, " << written << ", "
             << secondsText (writer.framesWritten(), source.sampleRateHz) << ", latency " << latency << " samples "
-            << (options.keepLatency ? "kept" : "compensated") << ")\n";
+            << (options.keepLatency ? "kept" : "compensated") << (options.seedGiven ? ", seed " + juce::String (options.seed) : juce::String())
+            << ")\n";
     if (source.truncatedFrom > 0)
         summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
                 << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";

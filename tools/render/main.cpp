@@ -2,6 +2,7 @@
 // exactly as a host would, and writes the result as an audio file.
 
 #include "RenderOptions.h"
+#include "BatchRunner.h"
 #include "InterruptCleanup.h"
 #include "Renderer.h"
 #include "StandardStreams.h"
@@ -96,6 +97,9 @@ int main (int argc, char** argv)
 
     // Processors post work to the message thread; give them one.
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (parsed.options->isBatch())
+        return runBatch (*parsed.options);
 
     RenderResult result;
     {
