@@ -33,19 +33,26 @@ AudioOutput::~AudioOutput()
 std::string AudioOutput::open (double sampleRateHz, sf_count_t expectedFrames, const SoundMetadata& metadata,
                                sf_count_t shiftFrames, std::uint32_t ditherSeed)
 {
-    const auto requested = target.requested.getFullPathName().toStdString();
-    if (auto opened = file.open(); opened.failed())
-        return "cannot write output " + requested + ": " + opened.getErrorMessage().toStdString();
-    // Only a file system without unnamed files leaves a name to clean up.
-    if (file.getTemporaryPath().isNotEmpty())
-        registerTemporary (TemporarySlot::audio, file.getTemporaryPath().toStdString());
-
-    io = std::make_unique<ReplacementSoundIo> (file);
+    const auto requested = target.name();
     SF_INFO info {};
     info.samplerate = (int) std::lround (sampleRateHz);
     info.channels = kChannels;
     info.format = sndfileFormatFor (format, expectedFrames);
-    encoder.reset (sf_open_virtual (&ReplacementSoundIo::callbacks(), SFM_WRITE, &info, io.get()));
+    if (target.standardOutput)
+    {
+        memory = std::make_unique<MemorySoundIo>();
+        encoder.reset (sf_open_virtual (&MemorySoundIo::callbacks(), SFM_WRITE, &info, memory.get()));
+    }
+    else
+    {
+        if (auto opened = file.open(); opened.failed())
+            return "cannot write output " + requested + ": " + opened.getErrorMessage().toStdString();
+        // Only a file system without unnamed files leaves a name to clean up.
+        if (file.getTemporaryPath().isNotEmpty())
+            registerTemporary (TemporarySlot::audio, file.getTemporaryPath().toStdString());
+        io = std::make_unique<ReplacementSoundIo> (file);
+        encoder.reset (sf_open_virtual (&ReplacementSoundIo::callbacks(), SFM_WRITE, &info, io.get()));
+    }
     if (encoder == nullptr)
         return "cannot write " + format.description + " at " + std::to_string (info.samplerate) + " Hz ("
                + sf_strerror (nullptr) + "): " + requested;
@@ -177,7 +184,16 @@ std::string AudioOutput::commit()
     const int closeError = encoder != nullptr ? sf_close (encoder.release()) : 0;
     if (io != nullptr)
         io->finish();
-    const auto requested = target.requested.getFullPathName().toStdString();
+    const auto requested = target.name();
+    if (memory != nullptr)
+    {
+        if (failed || closeError != 0)
+            return "cannot write " + format.description + " to standard output"
+                   + (encoderError.empty() ? std::string() : ": " + encoderError);
+        if (auto error = writeAll (1, memory->contents()); ! error.empty())
+            return "cannot write to standard output: " + error;
+        return {};
+    }
     juce::Result result = juce::Result::ok();
     if (failed || closeError != 0)
         result = file.abandon ("the " + format.description + " encoder failed"

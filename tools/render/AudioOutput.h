@@ -10,6 +10,7 @@
 
 #include "OutputFormat.h"
 #include "OutputTarget.h"
+#include "MemorySoundIo.h"
 #include "ReplacementSoundIo.h"
 #include "SoundFile.h"
 #include "SoundMetadata.h"
@@ -50,7 +51,10 @@ public:
     juce::int64 framesWritten() const noexcept { return written; }
     juce::int64 clippedSamples() const noexcept { return clipCount; }
     float clipPeak() const noexcept { return clipPeakGain; }
-    juce::int64 bytesWritten() const noexcept { return io != nullptr ? io->length() : 0; }
+    juce::int64 bytesWritten() const noexcept
+    {
+        return io != nullptr ? io->length() : memory != nullptr ? (juce::int64) memory->contents().size() : 0;
+    }
     const std::string& metadataWritten() const noexcept { return metadataNote; }
 
 private:
@@ -63,6 +67,7 @@ private:
     const OutputFormat& format;
     pq::ReplacementFile file;
     std::unique_ptr<ReplacementSoundIo> io;
+    std::unique_ptr<MemorySoundIo> memory; // for standard output
     SoundFileHandle encoder;
     halden::XorShift32 dither;
     bool failed = false;

@@ -2,6 +2,7 @@
 
 #include "DemoSignal.h"
 #include "InputDamage.h"
+#include "MemorySoundIo.h"
 #include "ReadableFile.h"
 #include "SoundFile.h"
 
@@ -38,6 +39,7 @@ std::string secondsText (sf_count_t frames, double rateHz)
 // the file does not deliver is silence.
 struct InterleavedReader
 {
+    std::shared_ptr<MemorySoundIo> memory; // standard input's bytes, when read from there
     SoundFileHandle file;
     int channels = 0;
     sf_count_t position = 0;
@@ -69,13 +71,27 @@ std::string openInput (const RenderOptions& options, InputSource& source)
     if (options.demo)
         return openDemo (source);
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.inputPath));
-    const auto path = file.getFullPathName().toStdString();
-    if (auto why = tools::whyUnreadable (path, "input"); ! why.empty())
-        return why;
-
     SF_INFO info {};
-    SoundFileHandle handle (sf_open (path.c_str(), SFM_READ, &info));
+    SoundFileHandle handle;
+    std::shared_ptr<MemorySoundIo> memory;
+    std::string path = "standard input";
+    if (options.inputPath == "-")
+    {
+        // A pipe cannot seek back, which a count of the frames (and FLAC) needs.
+        std::vector<char> bytes;
+        if (auto error = readAll (0, bytes); ! error.empty())
+            return "cannot read standard input: " + error;
+        memory = std::make_shared<MemorySoundIo> (std::move (bytes));
+        handle.reset (sf_open_virtual (&MemorySoundIo::callbacks(), SFM_READ, &info, memory.get()));
+    }
+    else
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.inputPath));
+        path = file.getFullPathName().toStdString();
+        if (auto why = tools::whyUnreadable (path, "input"); ! why.empty())
+            return why;
+        handle.reset (sf_open (path.c_str(), SFM_READ, &info));
+    }
     if (handle == nullptr)
         return "cannot read input file (" + std::string (sf_strerror (nullptr)) + "): " + path;
     if (info.channels < 1 || info.channels > 2)
@@ -103,6 +119,7 @@ std::string openInput (const RenderOptions& options, InputSource& source)
     source.description = path;
     source.metadata = SoundMetadata::readFrom (handle.get());
     auto reader = std::make_shared<InterleavedReader>();
+    reader->memory = memory;
     reader->file = std::move (handle);
     reader->channels = info.channels;
     source.read = [reader] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) { reader->read (dest, start, n); };

@@ -158,15 +158,17 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     {
         if (auto error = openInput (options, source); ! error.empty())
             return fail (error);
-        if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
-            return fail (error);
+        output.standardOutput = options.outputPath == "-";
+        if (! output.standardOutput)
+            if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
+                return fail (error);
         const auto extension = options.formatExtension.empty() ? output.requested.getFileExtension().toStdString()
                                                                : options.formatExtension;
         if (auto error = chooseOutputFormat (extension, options.bits, options.quality,
                                              options.noDither, outputFormat);
             ! error.empty())
-            return fail (error + ": " + output.requested.getFullPathName().toStdString());
-        if (! options.demo && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
+            return fail (error + ": " + output.name());
+        if (! options.demo && ! output.standardOutput && options.inputPath != "-" && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
             return fail ("output would overwrite the input: " + output.requested.getFullPathName().toStdString());
     }
 
@@ -175,8 +177,8 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (auto error = resolveOutputTarget (resolve (options.saveStatePath), "state file", state); ! error.empty())
             return fail (error);
         const auto statePath = canonicalPath (state.real);
-        if ((options.rendersAudio() && statePath == canonicalPath (output.real))
-            || (! options.inputPath.empty() && statePath == canonicalPath (resolve (options.inputPath)))
+        if ((options.rendersAudio() && ! output.standardOutput && statePath == canonicalPath (output.real))
+            || (! options.inputPath.empty() && options.inputPath != "-" && statePath == canonicalPath (resolve (options.inputPath)))
             || (! options.statePath.empty() && statePath == canonicalPath (resolve (options.statePath))))
             return fail ("--save-state must name a file of its own: " + state.requested.getFullPathName().toStdString());
         if (! holdsAStateOrNothing (state.real))
@@ -294,7 +296,7 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     if (! writer.metadataWritten().empty())
         written << ", " << writer.metadataWritten();
     juce::String summary;
-    summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
+    summary << "Rendered " << source.description << " -> " << output.name() << " (" << kOutputChannels
             << " ch, " << source.sampleRateHz << " Hz, " << written << ", "
             << secondsText (writer.framesWritten(), source.sampleRateHz) << ", latency " << latency << " samples "
             << (options.keepLatency ? "kept" : "compensated") << (options.seedGiven ? ", seed " + juce::String (options.seed) : juce::String())

@@ -112,7 +112,13 @@ int main (int argc, char** argv)
         std::cerr << "spoolwane-render: " << result.error << "\n";
         return 1;
     }
-    std::cout << result.summary;
+    // Standard output carries the audio itself when the output is "-".
+    if (parsed.options->quiet)
+        ;
+    else if (parsed.options->outputPath == "-")
+        std::cerr << result.summary;
+    else
+        std::cout << result.summary;
     if (! result.warning.empty())
         std::cerr << "spoolwane-render: warning: " << result.warning << "\n";
     if (! result.hint.empty())
