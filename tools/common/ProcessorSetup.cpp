@@ -5,6 +5,7 @@
 #include "halden/BaseProcessor.h"
 #include "halden/ProcessorConstants.h"
 #include "halden/SafeXml.h"
+#include "halden/UserPresetStore.h"
 #include "pq/text/TypedValue.h"
 #include "spoolwane/ParameterTable.h"
 
@@ -144,13 +145,15 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
     if (base != nullptr)
         entries = base->listUserPresets();
 
+    // One rule, which --list-presets states: a factory preset of the name
+    // (in any letter case) wins over a user preset of the same name.
     for (const bool ignoreCase : { false, true })
-    {
         if (const int index = findProgram (ignoreCase); index >= 0)
         {
             processor.setCurrentProgram (index);
             return {};
         }
+    for (const bool ignoreCase : { false, true })
         for (const auto& entry : entries)
             if (ignoreCase ? entry.name.equalsIgnoreCase (wanted) : entry.name == wanted)
             {
@@ -158,7 +161,6 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
                     return "user preset '" + name + "' could not be read: " + entry.file.getFullPathName().toStdString();
                 return {};
             }
-    }
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         known.add (processor.getProgramName (i));
@@ -243,6 +245,14 @@ std::string configureProcessor (juce::AudioProcessor& processor, const SoundSett
     return {};
 }
 
+bool isFactoryPresetName (juce::AudioProcessor& processor, const std::string& name)
+{
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        if (processor.getProgramName (i).equalsIgnoreCase (juce::String (name)))
+            return true;
+    return false;
+}
+
 std::string describePresets (juce::AudioProcessor& processor)
 {
     juce::String text = "Factory presets:\n";
@@ -255,8 +265,16 @@ std::string describePresets (juce::AudioProcessor& processor)
         text << "User presets (" << halden::BaseProcessor::getPresetFolder().getFullPathName() << "):\n";
         if (entries.empty())
             text << "  (none)\n";
+        const halden::UserPresetStore store;
         for (const auto& entry : entries)
-            text << "  " << entry.name << "  [" << entry.category << "]\n";
+        {
+            text << "  " << entry.name << "  [" << entry.category << "]";
+            if (! store.read (entry.file).isValid())
+                text << "  (cannot be read: " << entry.file.getFullPathName() << ")";
+            if (isFactoryPresetName (processor, entry.name.toStdString()))
+                text << "  (a factory preset has this name; --preset picks the factory one)";
+            text << "\n";
+        }
     }
     return text.toStdString();
 }

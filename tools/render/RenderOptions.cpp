@@ -47,7 +47,8 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
 
     tools::CommandLine line;
     if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state", "--bits", "--quality",
-                                              "--out-dir", "--format", "--jobs", "--seed" }, line);
+                                              "--out-dir", "--format", "--jobs", "--seed", "--save-preset",
+                                              "--category" }, line);
         ! error.empty())
         return fail (error);
     if (tools::answerHelpOrVersion (line, options))
@@ -156,6 +157,11 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
                              + std::to_string ((int) kMaxTailSeconds) + " such as 2 or 2.5s");
             tailGiven = true;
         }
+        else if (name == "--save-preset" || name == "--category")
+        {
+            if (! tools::setOnce (name == "--category" ? options.presetCategory : options.savePresetName, value, name, error))
+                return fail (error);
+        }
         else if (name == "--save-state")
         {
             if (! tools::setOnce (options.saveStatePath, value, name, error))
@@ -169,6 +175,9 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         return fail ("--float and --bits " + options.bits + " ask for different samples");
     if (options.floatOutput)
         options.bits = "float";
+
+    if (! options.presetCategory.empty() && options.savePresetName.empty())
+        return fail ("--category names where --save-preset puts a preset; it needs --save-preset");
 
     if (options.listPresets)
     {
@@ -186,7 +195,7 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
         for (const auto& option : line.options)
             for (const char* audioOnly : { "--float", "--bits", "--no-dither", "--quality", "--strip-metadata", "--block",
                                            "--keep-latency", "--allow-truncated", "--tail" })
-                if (option.name == audioOnly && ! options.saveStatePath.empty())
+                if (option.name == audioOnly && ! (options.saveStatePath.empty() && options.savePresetName.empty()))
                     return fail (option.name + " needs an input to render");
 
     const bool batchOnly = options.jobs > 0 || options.skipExisting || options.seedPerFile;
@@ -216,8 +225,8 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     switch (files.size())
     {
         case 0:
-            // Saving a state on its own (from --preset/--set) needs no audio.
-            if (! options.saveStatePath.empty())
+            // Saving a state or preset on its own (from --preset/--set) needs no audio.
+            if (! options.saveStatePath.empty() || ! options.savePresetName.empty())
                 return ParseResult { options, {} };
             return fail ("missing input and output files");
         case 1:
@@ -315,7 +324,9 @@ std::string renderUsage()
 {
     return R"(Usage: spoolwane-render [options] INPUT OUTPUT
        spoolwane-render [options] --demo OUTPUT
+       spoolwane-render [options] INPUT... --out-dir DIR
        spoolwane-render [options] --save-state FILE
+       spoolwane-render [options] --save-preset NAME [--category C]
        spoolwane-render --list-presets
 
 Runs an audio file through the Corvale Umberine tape machine, the same
@@ -342,9 +353,15 @@ Options:
   --preset NAME      load a factory preset (by name or the number
                      --list-presets shows), or a user preset by name; names
                      match in any letter case
-  --list-presets     list factory and user presets, then exit
+  --list-presets     list factory and user presets, then exit; marks user
+                     presets that cannot be read and those named like a
+                     factory preset (--preset picks the factory one)
   --state FILE       start from a saved state (applied before --preset and --set)
-  --save-state FILE  write the state after --state, --preset and --set
+  --save-state FILE  write the state after --state, --preset and --set; FILE
+                     may be the --state file itself, which is then updated
+                     (atomically, like every output)
+  --save-preset NAME save the same sound as a user preset the plug-in lists
+  --category C       the preset's category (its sub-folder); default: User
   --block N          host block size in samples (default 512, 1 to 65536)
   --demo             render a built-in demo (48 kHz stereo) instead of a file;
                      its motor stops at 4.6 s and starts again at 6.2 s

@@ -72,6 +72,8 @@ struct RenderOptions
     std::string presetName;
     std::string statePath;
     std::string saveStatePath;
+    std::string savePresetName; // --save-preset: a user preset the plug-in lists
+    std::string presetCategory; // --category: its sub-folder; empty for the preset folder itself
 
     bool rendersAudio() const noexcept { return ! outputPath.empty(); }
     bool isBatch() const noexcept { return ! outDir.empty(); }

@@ -177,9 +177,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (auto error = resolveOutputTarget (resolve (options.saveStatePath), "state file", state); ! error.empty())
             return fail (error);
         const auto statePath = canonicalPath (state.real);
+        // The --state file may be updated: it is read whole before anything is written.
         if ((options.rendersAudio() && ! output.standardOutput && statePath == canonicalPath (output.real))
-            || (! options.inputPath.empty() && options.inputPath != "-" && statePath == canonicalPath (resolve (options.inputPath)))
-            || (! options.statePath.empty() && statePath == canonicalPath (resolve (options.statePath))))
+            || (! options.inputPath.empty() && options.inputPath != "-" && statePath == canonicalPath (resolve (options.inputPath))))
             return fail ("--save-state must name a file of its own: " + state.requested.getFullPathName().toStdString());
         if (! holdsAStateOrNothing (state.real))
             return fail ("--save-state would replace a file that is not a saved state: "
@@ -198,6 +198,19 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (auto error = writeState (*processor, state); ! error.empty())
             return fail (error);
         result.summary += "Saved state to " + state.requested.getFullPathName().toStdString() + "\n";
+    }
+
+    if (! options.savePresetName.empty())
+    {
+        auto* base = dynamic_cast<halden::BaseProcessor*> (processor.get());
+        const auto file = base != nullptr ? base->getUserPresetFile (options.savePresetName, options.presetCategory) : juce::File();
+        if (file == juce::File())
+            return fail ("--save-preset '" + options.savePresetName + "' leaves nothing a file name may hold");
+        if (auto saved = base->saveUserPreset (options.savePresetName, options.presetCategory); saved.failed())
+            return fail ("cannot save preset " + file.getFullPathName().toStdString() + ": " + saved.getErrorMessage().toStdString());
+        result.summary += "Saved preset '" + options.savePresetName + "' to " + file.getFullPathName().toStdString() + "\n";
+        if (tools::isFactoryPresetName (*processor, options.savePresetName))
+            result.warning = "a factory preset has the name '" + options.savePresetName + "'; --preset picks the factory one";
     }
 
     if (! options.rendersAudio())
