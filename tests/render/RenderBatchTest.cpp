@@ -130,6 +130,27 @@ TEST_F (RenderBatch, InterruptedBatchKeepsFinishedOutputsAndNoPartialOnes)
     EXPECT_EQ (kept->audio.getNumSamples(), 2000);
 }
 
+TEST_F (RenderBatch, GnuParallelWritesTheSameFilesAsTheBatch)
+{
+    const std::vector<std::string> sound { "--set", "noise=100", "--set", "dropout=70" };
+    auto args = sound;
+    args.insert (args.end(), { library.getFullPathName().toStdString(), "--out-dir", out.getFullPathName().toStdString() });
+    ASSERT_EQ (render (args).exitCode, 0);
+
+    // As the README spreads a library over machines, on this one machine.
+    const auto spread = dir.getChildFile ("spread");
+    const auto command = "cd '" + library.getFullPathName().toStdString() + "' && find . -type f | sort | parallel --will-cite -j2 "
+                         "'mkdir -p " + spread.getFullPathName().toStdString() + "/{//} && " + SPOOLWANE_RENDER_EXE
+                         + " --set noise=100 --set dropout=70 {} " + spread.getFullPathName().toStdString() + "/{}'";
+    const auto r = runProcess ("/bin/sh", { "-c", command }, { "HOME=" + home.getFullPathName().toStdString() });
+    ASSERT_EQ (r.exitCode, 0) << "GNU parallel (Debian's parallel) failed: " << r.err;
+    for (const auto& relative : relatives)
+    {
+        SCOPED_TRACE (relative);
+        EXPECT_EQ (bytesOf (spread.getChildFile (relative)), bytesOf (out.getChildFile (relative)));
+    }
+}
+
 TEST_F (RenderBatch, SeedPerFileGivesEachFileItsOwnHissAndNamesTheSeed)
 {
     // The same audio under two names: only the seed can tell them apart.

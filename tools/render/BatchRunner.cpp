@@ -13,7 +13,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <climits>
 #include <iostream>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <sys/ioctl.h>
@@ -198,6 +200,14 @@ int runBatch (const RenderOptions& options)
         std::cerr << "spoolwane-render: " << error << "\n";
         return 1;
     }
+    // Every file's processor allocates its tape buffers afresh. Kept in each
+    // thread's heap rather than handed back to the system, the next file
+    // reuses pages already mapped instead of faulting them in again, which
+    // on several threads at once means waiting on one another in the kernel.
+    mallopt (M_MMAP_THRESHOLD, 1 << 30);
+    mallopt (M_TRIM_THRESHOLD, INT_MAX);
+    mallopt (M_TOP_PAD, 64 << 20);
+
     std::error_code error;
     fs::create_directories (options.outDir, error);
     if (error)
