@@ -126,7 +126,7 @@ TEST_P (RenderStreamingWav, ReadsToTheEndOfTheFile)
     EXPECT_EQ (out->audio.getNumSamples(), kInputSamples);
 }
 
-INSTANTIATE_TEST_SUITE_P (Sizes, RenderStreamingWav, ::testing::Values (0xFFFFFFFFu));
+INSTANTIATE_TEST_SUITE_P (Sizes, RenderStreamingWav, ::testing::Values (0xFFFFFFFFu, 0u));
 
 // Cut-short files in each container are refused with the usual message.
 class RenderCutCodecs : public RenderCli, public ::testing::WithParamInterface<const char*>

@@ -5,6 +5,9 @@
 #include "MemorySoundIo.h"
 #include "ReadableFile.h"
 #include "SoundFile.h"
+#include "StreamingWav.h"
+
+#include <fstream>
 
 #include <juce_core/juce_core.h>
 
@@ -40,6 +43,7 @@ std::string secondsText (sf_count_t frames, double rateHz)
 struct InterleavedReader
 {
     std::shared_ptr<MemorySoundIo> memory; // standard input's bytes, when read from there
+    std::shared_ptr<PatchedFileIo> patched; // a streaming WAV that says its data has no size
     SoundFileHandle file;
     int channels = 0;
     sf_count_t position = 0;
@@ -74,6 +78,7 @@ std::string openInput (const RenderOptions& options, InputSource& source)
     SF_INFO info {};
     SoundFileHandle handle;
     std::shared_ptr<MemorySoundIo> memory;
+    std::shared_ptr<PatchedFileIo> patched;
     std::string path = "standard input";
     if (options.inputPath == "-")
     {
@@ -81,6 +86,8 @@ std::string openInput (const RenderOptions& options, InputSource& source)
         std::vector<char> bytes;
         if (auto error = readAll (0, bytes); ! error.empty())
             return "cannot read standard input: " + error;
+        if (const auto at = zeroDataSizeAt (bytes, (sf_count_t) bytes.size()); at >= 0)
+            std::fill (bytes.begin() + at, bytes.begin() + at + 4, (char) 0xFF);
         memory = std::make_shared<MemorySoundIo> (std::move (bytes));
         handle.reset (sf_open_virtual (&MemorySoundIo::callbacks(), SFM_READ, &info, memory.get()));
     }
@@ -90,7 +97,15 @@ std::string openInput (const RenderOptions& options, InputSource& source)
         path = file.getFullPathName().toStdString();
         if (auto why = tools::whyUnreadable (path, "input"); ! why.empty())
             return why;
-        handle.reset (sf_open (path.c_str(), SFM_READ, &info));
+        // The chunks before a WAV's audio fit in its first 64 kB in practice.
+        std::vector<char> header (1 << 16);
+        std::ifstream start (path, std::ios::binary);
+        start.read (header.data(), (std::streamsize) header.size());
+        header.resize ((size_t) start.gcount());
+        if (const auto at = zeroDataSizeAt (header, (sf_count_t) file.getSize()); at >= 0)
+            patched = PatchedFileIo::open (path, at);
+        handle.reset (patched != nullptr ? sf_open_virtual (&PatchedFileIo::callbacks(), SFM_READ, &info, patched.get())
+                                         : sf_open (path.c_str(), SFM_READ, &info));
     }
     if (handle == nullptr)
         return "cannot read input file (" + std::string (sf_strerror (nullptr)) + "): " + path;
@@ -120,6 +135,7 @@ std::string openInput (const RenderOptions& options, InputSource& source)
     source.metadata = SoundMetadata::readFrom (handle.get());
     auto reader = std::make_shared<InterleavedReader>();
     reader->memory = memory;
+    reader->patched = patched;
     reader->file = std::move (handle);
     reader->channels = info.channels;
     source.read = [reader] (juce::AudioBuffer<float>& dest, juce::int64 start, int n) { reader->read (dest, start, n); };
