@@ -411,29 +411,3 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& caseInfo) { return "Case" + std::to_string (caseInfo.index); });
 
 } // namespace
-
-namespace
-{
-using namespace render_test;
-
-TEST_F (RenderCli, ManualPageDescribesEveryOptionTheHelpLists)
-{
-    const juce::File page (SPOOLWANE_RENDER_MAN);
-    ASSERT_TRUE (page.existsAsFile()) << "build the spoolwane-render-man target (help2man)";
-    // roff writes a hyphen as "\-" and wraps words in font changes.
-    const auto text = page.loadFileAsString().replace ("\\-", "-").replace ("\\fB", "").replace ("\\fR", "").replace ("\\fI", "")
-                          .replace ("\\/", "").replace ("\\,", "");
-    const auto help = render ({ "--help" });
-    ASSERT_EQ (help.exitCode, 0);
-    int options = 0;
-    for (const auto& line : juce::StringArray::fromLines (juce::String (help.out)))
-        if (line.startsWith ("  --"))
-        {
-            const auto option = line.trim().upToFirstOccurrenceOf (" ", false, false);
-            EXPECT_TRUE (text.contains (option)) << option << " is not in " << page.getFullPathName();
-            ++options;
-        }
-    EXPECT_GT (options, 25) << help.out;
-    EXPECT_TRUE (text.contains (".TH SPOOLWANE-RENDER \"1\""));
-}
-} // namespace

@@ -55,7 +55,8 @@ public:
     Batch (const RenderOptions& batchOptions, std::vector<BatchJob> plannedJobs)
         : options (batchOptions), jobs (std::move (plannedJobs)), seconds (jobs.size()),
           lineOnTerminal (! options.quiet && isatty (STDERR_FILENO) == 1),
-          linePerFile (! options.quiet && isatty (STDOUT_FILENO) != 1)
+          // Per-file seeds are worth seeing even on a terminal: they render a file again.
+          linePerFile (! options.quiet && (isatty (STDOUT_FILENO) != 1 || options.seedPerFile))
     {
         for (std::size_t i = 0; i < jobs.size(); ++i)
             totalSeconds += seconds[i] = secondsOf (jobs[i].input);

@@ -33,13 +33,4 @@ int bytesPerFrame (const SF_INFO& info)
     }
 }
 
-std::string containerName (int format)
-{
-    SF_FORMAT_INFO info {};
-    info.format = format & SF_FORMAT_TYPEMASK;
-    if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) != 0 || info.name == nullptr)
-        return "audio";
-    return info.name;
-}
-
 } // namespace spoolwane::render

@@ -25,7 +25,4 @@ std::string soundFileLog (SNDFILE* file);
 // (FLAC, Vorbis, ADPCM, ...), whose length in bytes says nothing exact.
 int bytesPerFrame (const SF_INFO& info);
 
-// "WAV", "FLAC", ...: libsndfile's short name for the container.
-std::string containerName (int format);
-
 } // namespace spoolwane::render
