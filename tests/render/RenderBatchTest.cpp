@@ -97,6 +97,19 @@ TEST_F (RenderBatch, SkipExistingLeavesOutputsThatAreThere)
     EXPECT_TRUE (out.getChildFile ("steps.flac").existsAsFile());
 }
 
+TEST_F (RenderBatch, OutputsInsideTheInputFolderAreNotTakenForInputs)
+{
+    const auto inside = library.getChildFile ("rendered");
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE (run);
+        const auto r = render ({ library.getFullPathName().toStdString(), "--out-dir", inside.getFullPathName().toStdString() });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_NE (r.out.find ("Batch: 3 rendered"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE (inside.getChildFile ("rendered").exists());
+}
+
 TEST_F (RenderBatch, TwoInputsForOneOutputAreRefusedBeforeAnythingIsWritten)
 {
     ASSERT_TRUE (writeWav (library.getChildFile ("steps.wav"), makeTestSignal (2, 100)));

@@ -305,6 +305,32 @@ TEST_F (RenderCli, MetadataOfTheInputReachesTheOutputUnlessStripped)
     }
 }
 
+// What the renderer writes in a lossy format it reads again, whole.
+class RenderCodedRoundTrip : public RenderCli, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (RenderCodedRoundTrip, KeepsTheLengthAndTheSound)
+{
+    const auto coded = path (juce::String ("coded.") + GetParam());
+    ASSERT_EQ (render ({ "--set", "mix=0", input.getFullPathName().toStdString(), coded }).exitCode, 0);
+    const auto r = render ({ "--set", "mix=0", coded, path ("back.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    const auto back = readWav (dir.getChildFile ("back.wav"));
+    ASSERT_NE (back, nullptr);
+    ASSERT_EQ (back->audio.getNumSamples(), kInputSamples);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double error = 0.0;
+        for (int i = 0; i < kInputSamples; ++i)
+            error += std::pow (back->audio.getSample (ch, i) - original.getSample (ch, i), 2.0);
+        EXPECT_LT (std::sqrt (error / kInputSamples), 0.02) << "channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Lossy, RenderCodedRoundTrip, ::testing::Values ("mp3", "opus", "ogg"),
+                          [] (const auto& testInfo) { return std::string (testInfo.param); });
+
 TEST_F (RenderCli, CodedOutputSummaryGivesTheRateReallyWritten)
 {
     // Vorbis at 8 kHz averages far below the 192 kbit/s once claimed.
