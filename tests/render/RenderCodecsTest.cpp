@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P (
                        InputCodecCase { "ulaw", "inu.wav", { "-e", "u-law" }, 0.02f },
                        InputCodecCase { "alaw", "ina.wav", { "-e", "a-law" }, 0.02f },
                        InputCodecCase { "imaadpcm", "inima.wav", { "-e", "ima-adpcm" }, 1.0f, 12120 },
+                       InputCodecCase { "msadpcm", "inms.wav", { "-e", "ms-adpcm" }, 1.0f, 12216 },
                        InputCodecCase { "w64", "in.w64", {}, kTwentyFourBitTolerance },
                        InputCodecCase { "caf", "in.caf", { "-e", "floating-point" }, kTwentyFourBitTolerance },
                        InputCodecCase { "aifc", "in.aifc", { "-e", "floating-point" }, kTwentyFourBitTolerance }),

@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P (
                        BadCase { { "--seed", "lucky", "a", "b" }, "--seed 'lucky' is not a whole number" },
                        BadCase { { "--out-dir", "o" }, "--out-dir needs at least one input" },
                        BadCase { { "--demo", "--out-dir", "o", "a" }, "--demo renders one file" },
+                       BadCase { { "--save-state", "s", "a", "--out-dir", "o" }, "save one sound, not a batch" },
                        BadCase { { "a", "-" }, "writing to standard output needs --format" },
                        BadCase { { "--format", "flac", "a", "b.wav" }, "--format is for standard output and batches" },
                        BadCase { { "a", "b", "c" }, "for many inputs, add --out-dir DIR" },

@@ -203,6 +203,8 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             return fail ("--demo renders one file; --out-dir is for many");
         if (files.empty())
             return fail ("--out-dir needs at least one input file or folder");
+        if (! options.saveStatePath.empty() || ! options.savePresetName.empty())
+            return fail ("--save-state and --save-preset save one sound, not a batch; run them without --out-dir");
         options.batchInputs = files;
         return { options, {} };
     }
