@@ -164,6 +164,31 @@ TEST_F (RenderBatch, GnuParallelWritesTheSameFilesAsTheBatch)
     }
 }
 
+TEST_F (RenderBatch, OnATerminalOneLineNeverWiderThanTheTerminalKeepsCount)
+{
+    // Long enough at one-sample blocks that the line is drawn while it runs.
+    const auto slow = dir.getChildFile ("slow.wav");
+    ASSERT_TRUE (writeWav (slow, makeTestSignal (1, (int) kRateHz * 10)));
+    // script(1) gives the renderer a terminal of 40 columns.
+    const auto command = std::string ("stty cols 40; ") + SPOOLWANE_RENDER_EXE + " --block 1 " + slow.getFullPathName().toStdString()
+                         + " --out-dir " + out.getFullPathName().toStdString();
+    const auto r = runProcess ("/usr/bin/script", { "-qec", command, "/dev/null" }, { "HOME=" + home.getFullPathName().toStdString() });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+
+    int drawn = 0;
+    for (auto piece : juce::StringArray::fromTokens (juce::String (r.out), "\r\n", ""))
+    {
+        piece = piece.replace ("\033[K", "").trimEnd();
+        if (piece.isEmpty() || piece.startsWith ("Batch:"))
+            continue;
+        EXPECT_TRUE (piece.contains ("/1 files, ")) << "a line other than the progress line: " << piece;
+        EXPECT_LE (piece.length(), 39) << piece;
+        ++drawn;
+    }
+    EXPECT_GT (drawn, 0) << r.out;
+    EXPECT_NE (r.out.find ("Batch: 1 rendered"), std::string::npos) << r.out;
+}
+
 TEST_F (RenderBatch, SeedPerFileGivesEachFileItsOwnHissAndNamesTheSeed)
 {
     // The same audio under two names: only the seed can tell them apart.
