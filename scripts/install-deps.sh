@@ -18,8 +18,13 @@ packages=(
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+  # the renderer's audio files (every codec libsndfile reads and writes), and
+  # its manual page, made from its --help
+  libsndfile1-dev help2man
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
+  # renderer tests: sox generates inputs, GNU parallel runs a batch beside the tool's own
+  sox parallel
   # LV2: headers, the lilv host library and its command-line tools
   lv2-dev liblilv-dev lilv-utils sordi
   # editor tests run under a virtual display with the product's typefaces

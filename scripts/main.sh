@@ -13,6 +13,8 @@ product="Corvale Umberine"
 vst3_dir="$HOME/.vst3"
 lv2_dir="$HOME/.lv2"
 bin_dir="$HOME/.local/bin"
+# man finds pages in ../share/man beside a folder on PATH.
+man_dir="$HOME/.local/share/man/man1"
 demo_wav="$build_dir/spoolwane-demo.wav"
 
 "$root/scripts/install-deps.sh"
@@ -31,6 +33,7 @@ install_bundle "$artefacts/LV2/$product.lv2" "$lv2_dir"
 mkdir -p "$bin_dir"
 install -m 755 "$build_dir/tools/render/spoolwane-render" "$bin_dir/spoolwane-render"
 install -m 755 "$build_dir/tools/snapshot/spoolwane-snapshot" "$bin_dir/spoolwane-snapshot"
+install -D -m 644 "$build_dir/tools/render/spoolwane-render.1" "$man_dir/spoolwane-render.1"
 
 "$bin_dir/spoolwane-render" --demo "$demo_wav"
 
@@ -40,7 +43,7 @@ Spoolwane is built and installed:
   VST3 plug-in  $vst3_dir/$product.vst3
   LV2 plug-in   $lv2_dir/$product.lv2
   Standalone    $artefacts/Standalone/$product
-  Renderer      $bin_dir/spoolwane-render
+  Renderer      $bin_dir/spoolwane-render (man spoolwane-render)
   Snapshots     $bin_dir/spoolwane-snapshot
   Demo render   $demo_wav
   Build tree    $build_dir

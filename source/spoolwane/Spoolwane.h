@@ -29,6 +29,10 @@ public:
     // The same published values as a read-only view, which is all the displays get.
     const TapeTelemetry& getTelemetry() const noexcept { return telemetry; }
 
+    // Where the tape's random sequence starts, for offline renders that want
+    // their own; before processing. Without it every instance sounds alike.
+    void seedTapeRandom (std::uint32_t seed) noexcept { engine.seedRandom (seed); }
+
 private:
     TapeEngine::Settings readSettings() const noexcept;
 

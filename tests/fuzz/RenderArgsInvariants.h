@@ -57,7 +57,11 @@ inline bool sameResult (const spoolwane::render::ParseResult& a, const spoolwane
            && x.floatOutput == y.floatOutput && x.keepLatency == y.keepLatency && x.listPresets == y.listPresets
            && x.showHelp == y.showHelp && x.showVersion == y.showVersion && x.allowTruncated == y.allowTruncated
            && x.blockSize == y.blockSize && x.tailSeconds == y.tailSeconds && x.presetName == y.presetName
-           && x.statePath == y.statePath && x.saveStatePath == y.saveStatePath;
+           && x.statePath == y.statePath && x.saveStatePath == y.saveStatePath && x.bits == y.bits && x.noDither == y.noDither
+           && x.quality == y.quality && x.stripMetadata == y.stripMetadata && x.batchInputs == y.batchInputs
+           && x.outDir == y.outDir && x.formatExtension == y.formatExtension && x.jobs == y.jobs
+           && x.skipExisting == y.skipExisting && x.quiet == y.quiet && x.seedGiven == y.seedGiven && x.seed == y.seed
+           && x.seedPerFile == y.seedPerFile && x.savePresetName == y.savePresetName && x.presetCategory == y.presetCategory;
 }
 
 // The parser answers with options or an error (never both or neither), the
@@ -108,10 +112,17 @@ inline std::string checkRenderArguments (const std::vector<std::string>& args)
             return "--demo accepted without exactly an output file";
         if (! o.demo && o.rendersAudio() && o.inputPath.empty())
             return "accepted an output file without an input";
-        if (! o.rendersAudio() && o.saveStatePath.empty())
+        const bool renders = o.rendersAudio() || o.isBatch();
+        if (! renders && o.saveStatePath.empty() && o.savePresetName.empty())
             return "accepted a command line that neither renders nor saves";
-        if (! o.rendersAudio() && o.tailSeconds > 0.0)
+        if (! renders && o.tailSeconds > 0.0)
             return "accepted a --tail with nothing to render";
+        if (o.isBatch() && (o.batchInputs.empty() || o.rendersAudio() || o.demo))
+            return "accepted a batch without inputs, or with a single output or the demo";
+        if (o.jobs < 0 || o.jobs > spoolwane::render::kMaxJobs)
+            return "accepted a --jobs outside 1 to kMaxJobs";
+        if (! (o.quality <= spoolwane::render::kMaxQuality))
+            return "accepted a --quality above kMaxQuality";
     }
     return {};
 }

@@ -3,6 +3,10 @@
 
 #include "RenderCliFixture.h"
 
+#include <sndfile.h>
+
+#include <cstdlib>
+
 #ifndef SPOOLWANE_README
 #error "SPOOLWANE_README must name the README"
 #endif
@@ -60,7 +64,50 @@ std::vector<std::string> words (const std::string& line)
 bool isAudioFile (const std::string& word)
 {
     const auto extension = juce::File::createFileWithoutCheckingPath (word).getFileExtension();
-    return juce::StringArray { ".wav", ".flac", ".ogg", ".aiff", ".aif" }.contains (extension);
+    return juce::StringArray { ".wav", ".flac", ".ogg", ".aiff", ".aif", ".caf", ".opus", ".mp3", ".w64" }.contains (extension);
+}
+
+// Writes `audio` in the format `file`'s extension names, through libsndfile.
+bool writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    const auto extension = file.getFileExtension();
+    SF_INFO info {};
+    info.samplerate = (int) kRateHz;
+    info.channels = audio.getNumChannels();
+    info.format = extension == ".flac"  ? SF_FORMAT_FLAC | SF_FORMAT_PCM_24
+                  : extension == ".ogg" ? SF_FORMAT_OGG | SF_FORMAT_VORBIS
+                  : extension == ".aiff" ? SF_FORMAT_AIFF | SF_FORMAT_PCM_24
+                  : extension == ".caf" ? SF_FORMAT_CAF | SF_FORMAT_PCM_24
+                                        : SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    file.getParentDirectory().createDirectory();
+    SNDFILE* out = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    if (out == nullptr)
+        return false;
+    std::vector<float> frames;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            frames.push_back (audio.getSample (ch, i));
+    const bool ok = sf_writef_float (out, frames.data(), audio.getNumSamples()) == audio.getNumSamples();
+    return sf_close (out) == 0 && ok;
+}
+
+// The RMS level of each channel of any file libsndfile reads; empty if it cannot.
+std::vector<double> channelLevels (const juce::File& file)
+{
+    SF_INFO info {};
+    SNDFILE* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (in == nullptr)
+        return {};
+    std::vector<float> frames ((size_t) (info.frames * info.channels));
+    const auto got = sf_readf_float (in, frames.data(), info.frames);
+    sf_close (in);
+    std::vector<double> levels ((size_t) info.channels, 0.0);
+    for (sf_count_t i = 0; i < got; ++i)
+        for (int ch = 0; ch < info.channels; ++ch)
+            levels[(size_t) ch] += frames[(size_t) (i * info.channels + ch)] * frames[(size_t) (i * info.channels + ch)];
+    for (auto& level : levels)
+        level = got > 0 ? std::sqrt (level / (double) got) : 0.0;
+    return levels;
 }
 
 TEST_F (RenderCli, ReadmeExamplesRunAsWritten)
@@ -68,53 +115,41 @@ TEST_F (RenderCli, ReadmeExamplesRunAsWritten)
     const auto lines = exampleLines (juce::File (SPOOLWANE_README).loadFileAsString(), "## Rendering from the command line");
     ASSERT_GE (lines.size(), 5u) << "the README's examples were not found";
 
-    // The inputs the examples name, in their formats, each a few seconds long.
+    // The inputs the examples name, in their formats, each a few seconds
+    // long, and a small folder tree for the batch.
     const auto music = makeTestSignal (2, (int) kRateHz * 5);
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    for (const char* name : { "in.wav", "in.flac", "in.ogg", "in.aiff" })
-    {
-        const auto file = dir.getChildFile (name);
-        file.deleteFile();
-        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
-        ASSERT_NE (format, nullptr) << name;
-        std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format->createWriterFor (stream.get(), kRateHz, 2, format->getPossibleBitDepths().getLast(), {}, 0));
-        ASSERT_NE (writer, nullptr) << name;
-        stream.release();
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (music, 0, music.getNumSamples())) << name;
-    }
+    for (const char* name : { "in.wav", "in.flac", "in.ogg", "in.aiff", "in.caf", "library/kick.wav", "library/room/snare.flac" })
+        ASSERT_TRUE (writeAudio (dir.getChildFile (name), music)) << name;
 
+    // Each line runs as a user would type it: in a shell, in the folder, with
+    // the renderer on PATH.
+    const auto exeFolder = juce::File (SPOOLWANE_RENDER_EXE).getParentDirectory().getFullPathName().toStdString();
+    const auto* path = std::getenv ("PATH");
     for (const auto& line : lines)
     {
         SCOPED_TRACE (line);
-        auto args = words (line);
+        const auto args = words (line);
         ASSERT_FALSE (args.empty());
         ASSERT_EQ (args.front(), "spoolwane-render");
-        args.erase (args.begin());
         std::string output;
-        for (auto& a : args)
-            if (isAudioFile (a) || juce::String (a).endsWith (".state"))
-            {
-                a = path (a);
-                if (isAudioFile (a))
-                    output = a; // the last audio file named is the output
-            }
+        for (const auto& a : args)
+            if (isAudioFile (a))
+                output = a; // the last audio file named is the output
 
-        const auto r = runProcess (SPOOLWANE_RENDER_EXE, args, { "HOME=" + home.getFullPathName().toStdString() });
+        const auto r = runProcess ("/bin/sh", { "-c", "cd '" + dir.getFullPathName().toStdString() + "' && " + line },
+                                   { "HOME=" + home.getFullPathName().toStdString(),
+                                     "PATH=" + exeFolder + ":" + (path != nullptr ? path : "/usr/bin:/bin") });
         ASSERT_EQ (r.exitCode, 0) << r.err;
         EXPECT_EQ (r.err.find ("warning"), std::string::npos) << r.err;
 
-        if (! output.empty() && output.find ("/in.") == std::string::npos)
+        if (! output.empty() && output.rfind ("in.", 0) != 0)
         {
-            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (output)));
-            ASSERT_NE (reader, nullptr) << output;
-            juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+            const auto levels = channelLevels (dir.getChildFile (output));
+            ASSERT_EQ (levels.size(), 2u) << output;
             for (int ch = 0; ch < 2; ++ch)
-                EXPECT_GT (audio.getRMSLevel (ch, 0, audio.getNumSamples()), 0.01f) << output << " channel " << ch;
+                EXPECT_GT (levels[(size_t) ch], 0.01) << output << " channel " << ch;
         }
     }
+    EXPECT_TRUE (dir.getChildFile ("rendered/room/snare.flac").existsAsFile()) << "the batch example kept no folders";
 }
 } // namespace

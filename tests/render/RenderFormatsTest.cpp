@@ -126,3 +126,104 @@ TEST_F (RenderCli, PresetsByListedNumberAndInAnyCaseMatchTheirName)
     EXPECT_EQ (dir.getChildFile ("case.state").loadFileAsString(), expected);
 }
 } // namespace
+
+namespace
+{
+using namespace render_test;
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (file.loadFileAsData (block)) << file.getFullPathName();
+    return block;
+}
+
+// The parameter values a saved state holds (its preset name aside).
+std::map<juce::String, double> valuesIn (const juce::File& state)
+{
+    const auto block = bytesOf (state);
+    std::map<juce::String, double> values;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+TEST_F (RenderCli, SavedPresetIsListedAndSoundsAsItWasSaved)
+{
+    const auto saved = render ({ "--preset", "Chewed Tape", "--set", "mix=60", "--save-preset", "My Chew", "--category", "Drums" });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err;
+    EXPECT_TRUE (home.getChildFile ("Documents/Pellam Quennet/Presets/Spoolwane/Drums/My Chew.pqpreset").existsAsFile()) << saved.out;
+
+    const auto list = render ({ "--list-presets" });
+    EXPECT_NE (list.out.find ("My Chew  [Drums]"), std::string::npos) << list.out;
+
+    ASSERT_EQ (render ({ "--preset", "My Chew", "--save-state", path ("from-preset.state") }).exitCode, 0);
+    ASSERT_EQ (render ({ "--preset", "Chewed Tape", "--set", "mix=60", "--save-state", path ("direct.state") }).exitCode, 0);
+    const auto values = valuesIn (dir.getChildFile ("from-preset.state"));
+    EXPECT_EQ (values.size(), 13u);
+    // The preset file keeps values as text, a few decimals deep.
+    for (const auto& [id, value] : valuesIn (dir.getChildFile ("direct.state")))
+        EXPECT_NEAR (values.at (id), value, 1.0e-4) << id;
+}
+
+TEST_F (RenderCli, PresetListMarksUnreadablePresetsAndFactoryNamesAndPresetPicksTheFactoryOne)
+{
+    const auto folder = home.getChildFile ("Documents/Pellam Quennet/Presets/Spoolwane");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Broken.pqpreset").replaceWithText ("<not a preset"));
+    // A user preset in the name (another letter case) of a factory one.
+    const auto clash = render ({ "--set", "wow=99", "--save-preset", "studio reel" });
+    ASSERT_EQ (clash.exitCode, 0) << clash.err;
+    EXPECT_NE (clash.err.find ("--preset picks the factory one"), std::string::npos) << clash.err;
+
+    const auto list = render ({ "--list-presets" });
+    ASSERT_EQ (list.exitCode, 0) << list.err;
+    const auto lineOf = [&list] (const std::string& start) {
+        const auto at = list.out.find ("  " + start + "  [");
+        return at == std::string::npos ? std::string() : list.out.substr (at, list.out.find ('\n', at) - at);
+    };
+    EXPECT_NE (lineOf ("Broken").find ("cannot be read"), std::string::npos) << list.out;
+    EXPECT_NE (lineOf ("studio reel").find ("a factory preset has this name"), std::string::npos) << list.out;
+
+    ASSERT_EQ (render ({ "--preset", "studio reel", "--save-state", path ("picked.state") }).exitCode, 0);
+    ASSERT_EQ (render ({ "--preset", "6", "--save-state", path ("factory.state") }).exitCode, 0);
+    EXPECT_EQ (bytesOf (dir.getChildFile ("picked.state")), bytesOf (dir.getChildFile ("factory.state")));
+}
+
+TEST_F (RenderCli, SaveStateMayUpdateTheStateItStartedFrom)
+{
+    const auto state = path ("sound.state");
+    ASSERT_EQ (render ({ "--set", "wow=20", "--save-state", state }).exitCode, 0);
+    const auto updated = render ({ "--state", state, "--set", "noise=70", "--save-state", state });
+    ASSERT_EQ (updated.exitCode, 0) << updated.err;
+    ASSERT_EQ (render ({ "--set", "wow=20", "--set", "noise=70", "--save-state", path ("expected.state") }).exitCode, 0);
+    EXPECT_EQ (bytesOf (juce::File (state)), bytesOf (dir.getChildFile ("expected.state")));
+}
+} // namespace
+
+namespace
+{
+using namespace render_test;
+
+TEST_F (RenderCli, ManualPageDescribesEveryOptionTheHelpLists)
+{
+    const juce::File page (SPOOLWANE_RENDER_MAN);
+    ASSERT_TRUE (page.existsAsFile()) << "build the spoolwane-render-man target (help2man)";
+    // roff writes a hyphen as "\-" and wraps words in font changes.
+    const auto text = page.loadFileAsString().replace ("\\-", "-").replace ("\\fB", "").replace ("\\fR", "").replace ("\\fI", "")
+                          .replace ("\\/", "").replace ("\\,", "");
+    const auto help = render ({ "--help" });
+    ASSERT_EQ (help.exitCode, 0);
+    int options = 0;
+    for (const auto& line : juce::StringArray::fromLines (juce::String (help.out)))
+        if (line.startsWith ("  --"))
+        {
+            const auto option = line.trim().upToFirstOccurrenceOf (" ", false, false);
+            EXPECT_TRUE (text.contains (option)) << option << " is not in " << page.getFullPathName();
+            ++options;
+        }
+    EXPECT_GT (options, 25) << help.out;
+    EXPECT_TRUE (text.contains (".TH SPOOLWANE-RENDER \"1\""));
+}
+} // namespace

@@ -5,6 +5,9 @@
 #include "halden/BaseProcessor.h"
 #include "halden/ProcessorConstants.h"
 #include "halden/SafeXml.h"
+#include "halden/UserPresetStore.h"
+#include "pq/text/TypedValue.h"
+#include "spoolwane/ParameterTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,8 +25,10 @@ juce::String joined (const juce::StringArray& items)
 
 juce::AudioProcessorParameterWithID* findParameter (juce::AudioProcessor& processor, const juce::String& id)
 {
+    // IDs are typed from memory; "WOW" and "Wow" mean wow.
     for (auto* p : processor.getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p); withId != nullptr && withId->paramID == id)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p);
+            withId != nullptr && withId->paramID.equalsIgnoreCase (id))
             return withId;
     return nullptr;
 }
@@ -59,11 +64,13 @@ std::string setChoice (juce::AudioParameterChoice& choice, const std::string& te
     const auto& names = choice.choices;
     int index = -1;
     double number = 0.0;
+    const auto allowed = "an index from 0 to " + std::to_string (names.size() - 1) + " or one of: " + joined (names).toStdString();
     if (parseNumber (text, number))
     {
-        if (number != std::floor (number) || number < 0.0 || number >= names.size())
-            return "value " + text + " is outside '" + choice.paramID.toStdString() + "' (an index from 0 to "
-                   + std::to_string (names.size() - 1) + " or one of: " + joined (names).toStdString() + ")";
+        if (number != std::floor (number))
+            return "value " + text + " for '" + choice.paramID.toStdString() + "' is not a whole index (" + allowed + ")";
+        if (number < 0.0 || number >= names.size())
+            return "value " + text + " is outside '" + choice.paramID.toStdString() + "' (" + allowed + ")";
         index = (int) number;
     }
     else
@@ -95,11 +102,19 @@ std::string setBool (juce::AudioParameterBool& flag, const std::string& text)
 
 std::string setRanged (juce::RangedAudioParameter& param, const std::string& text)
 {
-    double value = 0.0;
-    if (! parseNumber (text, value))
+    // Units as people type them: "2s", "-3dB", "40 %"; a number too large
+    // for a double is out of range, not "not a number".
+    const auto index = spoolwane::parameterIndex (param.paramID.toStdString());
+    const std::string unit = index < spoolwane::kNumParameters ? spoolwane::kParameterTable[index].unit : "";
+    const auto typed = pq::parseTypedValue (text, unit);
+    if (typed.status == pq::TypedValue::Status::notANumber)
         return "value '" + text + "' for '" + param.paramID.toStdString() + "' is not a number";
+    if (typed.status == pq::TypedValue::Status::wrongUnit)
+        return "value '" + text + "' for '" + param.paramID.toStdString() + "' has a unit it does not take ("
+               + (unit.empty() ? std::string ("it takes a plain number") : "it is in " + unit) + ")";
+    const double value = typed.value;
     const auto& range = param.getNormalisableRange();
-    if (value < range.start || value > range.end)
+    if (! (value >= range.start && value <= range.end))
         return "value " + text + " is outside the range of '" + param.paramID.toStdString() + "' ("
                + formatPlain (range.start).toStdString() + " to " + formatPlain (range.end).toStdString() + ")";
     param.setValueNotifyingHost (range.convertTo0to1 ((float) value));
@@ -130,13 +145,15 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
     if (base != nullptr)
         entries = base->listUserPresets();
 
+    // One rule, which --list-presets states: a factory preset of the name
+    // (in any letter case) wins over a user preset of the same name.
     for (const bool ignoreCase : { false, true })
-    {
         if (const int index = findProgram (ignoreCase); index >= 0)
         {
             processor.setCurrentProgram (index);
             return {};
         }
+    for (const bool ignoreCase : { false, true })
         for (const auto& entry : entries)
             if (ignoreCase ? entry.name.equalsIgnoreCase (wanted) : entry.name == wanted)
             {
@@ -144,7 +161,6 @@ std::string applyPreset (juce::AudioProcessor& processor, const std::string& nam
                     return "user preset '" + name + "' could not be read: " + entry.file.getFullPathName().toStdString();
                 return {};
             }
-    }
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         known.add (processor.getProgramName (i));
@@ -229,6 +245,14 @@ std::string configureProcessor (juce::AudioProcessor& processor, const SoundSett
     return {};
 }
 
+bool isFactoryPresetName (juce::AudioProcessor& processor, const std::string& name)
+{
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        if (processor.getProgramName (i).equalsIgnoreCase (juce::String (name)))
+            return true;
+    return false;
+}
+
 std::string describePresets (juce::AudioProcessor& processor)
 {
     juce::String text = "Factory presets:\n";
@@ -241,8 +265,16 @@ std::string describePresets (juce::AudioProcessor& processor)
         text << "User presets (" << halden::BaseProcessor::getPresetFolder().getFullPathName() << "):\n";
         if (entries.empty())
             text << "  (none)\n";
+        const halden::UserPresetStore store;
         for (const auto& entry : entries)
-            text << "  " << entry.name << "  [" << entry.category << "]\n";
+        {
+            text << "  " << entry.name << "  [" << entry.category << "]";
+            if (! store.read (entry.file).isValid())
+                text << "  (cannot be read: " << entry.file.getFullPathName() << ")";
+            if (isFactoryPresetName (processor, entry.name.toStdString()))
+                text << "  (a factory preset has this name; --preset picks the factory one)";
+            text << "\n";
+        }
     }
     return text.toStdString();
 }

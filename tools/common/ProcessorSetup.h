@@ -35,7 +35,12 @@ std::string configureProcessor (juce::AudioProcessor& processor, const SoundSett
 // success, else a one-line reason naming the valid IDs or range.
 std::string applySetting (juce::AudioProcessor& processor, const ParameterSetting& setting);
 
-// Factory programs and user presets, one per line, for --list-presets.
+// Whether a factory program has `name` (in any letter case): --preset picks
+// it before any user preset of that name.
+bool isFactoryPresetName (juce::AudioProcessor& processor, const std::string& name);
+
+// Factory programs and user presets, one per line, for --list-presets: a user
+// preset that cannot be read or that shares a factory name says so.
 std::string describePresets (juce::AudioProcessor& processor);
 
 } // namespace spoolwane::tools

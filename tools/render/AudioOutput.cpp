@@ -2,6 +2,7 @@
 
 #include "InterruptCleanup.h"
 
+#include <climits>
 #include <cmath>
 
 namespace spoolwane::render
@@ -14,6 +15,7 @@ constexpr int kChannels = 2;
 // as nothing, and the same for a float file, where the engine's filters and
 // DC blocker would otherwise leave a residue decaying for minutes.
 constexpr float kSilence = 1.0f / 8388608.0f;
+constexpr double kSixteenBitSteps = 32768.0;
 } // namespace
 
 AudioOutput::AudioOutput (const OutputTarget& targetToWrite, const OutputFormat& chosenFormat)
@@ -23,23 +25,46 @@ AudioOutput::AudioOutput (const OutputTarget& targetToWrite, const OutputFormat&
 
 AudioOutput::~AudioOutput()
 {
-    writer.reset();
+    encoder.reset();
+    io.reset();
     forgetTemporary (TemporarySlot::audio);
 }
 
-std::string AudioOutput::open (double sampleRateHz)
+std::string AudioOutput::open (double sampleRateHz, sf_count_t expectedFrames, const SoundMetadata& metadata,
+                               sf_count_t shiftFrames, std::uint32_t ditherSeed)
 {
-    const auto requested = target.requested.getFullPathName().toStdString();
-    if (auto opened = file.open(); opened.failed())
-        return "cannot write output " + requested + ": " + opened.getErrorMessage().toStdString();
-    // Only a file system without unnamed files leaves a name to clean up.
-    if (file.getTemporaryPath().isNotEmpty())
-        registerTemporary (TemporarySlot::audio, file.getTemporaryPath().toStdString());
+    const auto requested = target.name();
+    SF_INFO info {};
+    info.samplerate = (int) std::lround (sampleRateHz);
+    info.channels = kChannels;
+    info.format = sndfileFormatFor (format, expectedFrames);
+    if (target.standardOutput)
+    {
+        memory = std::make_unique<MemorySoundIo>();
+        encoder.reset (sf_open_virtual (&MemorySoundIo::callbacks(), SFM_WRITE, &info, memory.get()));
+    }
+    else
+    {
+        if (auto opened = file.open(); opened.failed())
+            return "cannot write output " + requested + ": " + opened.getErrorMessage().toStdString();
+        // Only a file system without unnamed files leaves a name to clean up.
+        if (file.getTemporaryPath().isNotEmpty())
+            registerTemporary (TemporarySlot::audio, file.getTemporaryPath().toStdString());
+        io = std::make_unique<ReplacementSoundIo> (file);
+        encoder.reset (sf_open_virtual (&ReplacementSoundIo::callbacks(), SFM_WRITE, &info, io.get()));
+    }
+    if (encoder == nullptr)
+        return "cannot write " + format.description + " at " + std::to_string (info.samplerate) + " Hz ("
+               + sf_strerror (nullptr) + "): " + requested;
 
-    auto stream = file.createStream();
-    writer = createWriter (format, stream, sampleRateHz);
-    if (writer == nullptr)
-        return "cannot write " + format.description + " at " + std::to_string ((int) sampleRateHz) + " Hz";
+    if (format.lossy)
+    {
+        // libsndfile's level runs the other way: 0 is the best quality.
+        double level = 1.0 - format.quality / 10.0;
+        sf_command (encoder.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof (level));
+    }
+    metadataNote = metadata.writeTo (encoder.get(), shiftFrames);
+    dither = halden::XorShift32 (ditherSeed);
     return {};
 }
 
@@ -51,6 +76,26 @@ bool AudioOutput::isSilent (const juce::AudioBuffer<float>& block, int index) co
             return false;
     }
     return true;
+}
+
+int AudioOutput::quantise (float sample) noexcept
+{
+    if (format.integerBits == 16)
+    {
+        // Triangular noise of one step peak: the rounding error no longer
+        // follows the signal, so quiet tails fade into hiss, not distortion.
+        const double noise = format.dither ? (double) dither.nextUnipolar() - (double) dither.nextUnipolar() : 0.0;
+        const double steps = std::nearbyint ((double) sample * kSixteenBitSteps + noise);
+        return (int) juce::jlimit (-kSixteenBitSteps, kSixteenBitSteps - 1.0, steps) * 65536;
+    }
+    // Full scale maps onto the whole 32-bit range and the encoder keeps the
+    // top bits, as the renderer has always written its 24-bit files.
+    const double value = (double) sample;
+    if (value <= -1.0)
+        return INT_MIN;
+    if (value >= 1.0)
+        return INT_MAX;
+    return (int) std::nearbyint ((double) INT_MAX * value);
 }
 
 bool AudioOutput::writeFrames (const juce::AudioBuffer<float>& block, int start, int count)
@@ -70,7 +115,26 @@ bool AudioOutput::writeFrames (const juce::AudioBuffer<float>& block, int start,
                 clipPeakGain = juce::jmax (clipPeakGain, magnitude);
             }
         }
-    failed = ! writer->writeFromAudioSampleBuffer (block, start, count);
+
+    const auto samples = (size_t) count * kChannels;
+    sf_count_t done = 0;
+    if (format.integerBits > 0)
+    {
+        interleavedInts.resize (samples);
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < kChannels; ++ch)
+                interleavedInts[(size_t) i * kChannels + (size_t) ch] = quantise (block.getSample (ch, start + i));
+        done = sf_writef_int (encoder.get(), interleavedInts.data(), count);
+    }
+    else
+    {
+        interleavedFloats.resize (samples);
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < kChannels; ++ch)
+                interleavedFloats[(size_t) i * kChannels + (size_t) ch] = block.getSample (ch, start + i);
+        done = sf_writef_float (encoder.get(), interleavedFloats.data(), count);
+    }
+    failed = done != count;
     written += failed ? 0 : count;
     return ! failed;
 }
@@ -112,16 +176,28 @@ bool AudioOutput::write (const juce::AudioBuffer<float>& block, int start, int c
 
 std::string AudioOutput::commit()
 {
-    // The held silence ends the file: it is dropped. The writer's destructor
-    // writes the header; a failure there is noted by the stream.
-    writer.reset();
-    const auto requested = target.requested.getFullPathName().toStdString();
+    // The held silence ends the file: it is dropped. Closing the encoder
+    // finishes the headers; a failed write on the way is noted by the stream.
+    std::string encoderError;
+    if (encoder != nullptr && sf_error (encoder.get()) != SF_ERR_NO_ERROR)
+        encoderError = sf_strerror (encoder.get());
+    const int closeError = encoder != nullptr ? sf_close (encoder.release()) : 0;
+    if (io != nullptr)
+        io->finish();
+    const auto requested = target.name();
+    if (memory != nullptr)
+    {
+        if (failed || closeError != 0)
+            return "cannot write " + format.description + " to standard output"
+                   + (encoderError.empty() ? std::string() : ": " + encoderError);
+        if (auto error = writeAll (1, memory->contents()); ! error.empty())
+            return "cannot write to standard output: " + error;
+        return {};
+    }
     juce::Result result = juce::Result::ok();
-    if (failed)
-        result = file.abandon ("the " + format.description + " encoder failed");
-    else if (format.floatWav)
-        if (auto error = makeFloatWavExtensible (file); ! error.empty())
-            result = file.abandon (error);
+    if (failed || closeError != 0)
+        result = file.abandon ("the " + format.description + " encoder failed"
+                               + (encoderError.empty() ? std::string() : " (" + encoderError + ")"));
     if (result.wasOk())
         result = file.commit();
     forgetTemporary (TemporarySlot::audio);

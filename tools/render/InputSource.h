@@ -1,15 +1,15 @@
 #pragma once
 
-// Where a render's audio comes from: an audio file or the built-in demo,
-// checked (readable, a format JUCE reads, mono or stereo, not cut short)
-// before anything is written.
+// Where a render's audio comes from: an audio file (any that libsndfile
+// reads) or the built-in demo, checked (readable, mono or stereo, not cut
+// short) before anything is written.
 
 #include "RenderOptions.h"
+#include "SoundMetadata.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace spoolwane::render
@@ -20,15 +20,16 @@ struct InputSource
     int numChannels = 0;
     double sampleRateHz = 0.0;
     juce::int64 lengthSamples = 0;
-    juce::int64 truncatedFrom = 0; // the announced length of a cut-short file rendered anyway
+    juce::int64 truncatedFrom = 0; // the announced length of a cut-short file rendered anyway (-1: unknown)
     std::string description;
-    // Fills channels [0, numChannels) of `dest` with `numSamples` samples from `start`.
+    SoundMetadata metadata;
+    // Fills channels [0, numChannels) of `dest` with `numSamples` samples from
+    // `start`; calls come in order, one block after the other.
     std::function<void (juce::AudioBuffer<float>& dest, juce::int64 start, int numSamples)> read;
 };
 
-// Fills `source` (and `reader`, which it reads from) and returns an empty
-// string, or returns a one-line reason the input cannot be rendered.
-std::string openInput (const RenderOptions& options, juce::AudioFormatManager& formats,
-                       std::unique_ptr<juce::AudioFormatReader>& reader, InputSource& source);
+// Fills `source` and returns an empty string, or returns a one-line reason
+// the input cannot be rendered.
+std::string openInput (const RenderOptions& options, InputSource& source);
 
 } // namespace spoolwane::render

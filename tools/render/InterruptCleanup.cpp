@@ -1,5 +1,7 @@
 #include "InterruptCleanup.h"
 
+#include "RenderOptions.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -21,11 +23,12 @@ struct Slot
     std::atomic<bool> armed { false };
 };
 
-Slot slots[2];
+Slot slots[2 * kMaxJobs];
+thread_local int workerIndex = 0;
 
 Slot& slotFor (TemporarySlot slot)
 {
-    return slots[slot == TemporarySlot::audio ? 0 : 1];
+    return slots[2 * workerIndex + (slot == TemporarySlot::audio ? 0 : 1)];
 }
 
 extern "C" void removeTemporariesAndExit (int signalNumber)
@@ -46,6 +49,11 @@ void installInterruptCleanup()
     sigemptyset (&action.sa_mask);
     for (int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         sigaction (signalNumber, &action, nullptr);
+}
+
+void useWorkerSlots (int worker)
+{
+    workerIndex = worker >= 0 && worker < kMaxJobs ? worker : 0;
 }
 
 void registerTemporary (TemporarySlot slot, const std::string& path)

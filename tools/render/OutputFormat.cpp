@@ -1,6 +1,8 @@
 #include "OutputFormat.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 namespace spoolwane::render
 {
@@ -8,101 +10,131 @@ namespace spoolwane::render
 namespace
 {
 
-constexpr int kIntegerBitDepth = 24;
-constexpr int kFloatBitDepth = 32; // JUCE writes 32-bit WAV as IEEE float
-// About 192 kbit/s for stereo: transparent for most material, a quarter of FLAC's size.
-constexpr const char* kOggQuality = "192 kbps";
+// Vorbis quality 6 is about 192 kbit/s for stereo at 44.1 kHz: transparent
+// for most material, a quarter of FLAC's size, what the renderer always wrote.
+constexpr double kDefaultQuality = 6.0;
+
+enum class Samples { pcm, flac, lossy };
+
+struct FormatRow
+{
+    const char* extension;
+    const char* name;
+    int container;
+    Samples samples;
+    int lossyCodec; // the subtype of a lossy format
+    bool writable = true; // libsndfile picks AIFF or AIFF-C by the samples, not the name
+};
+
+// One row per extension; the first row of a container is its main spelling.
+constexpr FormatRow kFormats[] = {
+    { ".wav", "WAV", SF_FORMAT_WAVEX, Samples::pcm, 0 },
+    { ".w64", "W64", SF_FORMAT_W64, Samples::pcm, 0 },
+    { ".rf64", "RF64", SF_FORMAT_RF64, Samples::pcm, 0 },
+    { ".aiff", "AIFF", SF_FORMAT_AIFF, Samples::pcm, 0 },
+    { ".aif", "AIFF", SF_FORMAT_AIFF, Samples::pcm, 0 },
+    { ".aifc", "AIFF-C", SF_FORMAT_AIFF, Samples::pcm, 0, false },
+    { ".caf", "CAF", SF_FORMAT_CAF, Samples::pcm, 0 },
+    { ".flac", "FLAC", SF_FORMAT_FLAC, Samples::flac, 0 },
+    { ".ogg", "Ogg Vorbis", SF_FORMAT_OGG, Samples::lossy, SF_FORMAT_VORBIS },
+    { ".oga", "Ogg Vorbis", SF_FORMAT_OGG, Samples::lossy, SF_FORMAT_VORBIS },
+    { ".opus", "Ogg Opus", SF_FORMAT_OGG, Samples::lossy, SF_FORMAT_OPUS },
+    { ".mp3", "MP3", SF_FORMAT_MPEG, Samples::lossy, SF_FORMAT_MPEG_LAYER_III },
+};
+
+const FormatRow* findRow (const std::string& extension)
+{
+    std::string lower = extension;
+    std::transform (lower.begin(), lower.end(), lower.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    for (const auto& row : kFormats)
+        if (lower == row.extension)
+            return &row;
+    return nullptr;
+}
+
+std::string qualityText (double quality)
+{
+    char text[16];
+    std::snprintf (text, sizeof (text), "%g", quality);
+    return text;
+}
+
+// What a RIFF size field counts, less room for the header and metadata chunks.
+constexpr long long kLargestWavDataBytes = 0xFFFFFFFFll - (1ll << 20);
 
 } // namespace
 
-std::string chooseOutputFormat (const juce::File& file, bool floatOutput, OutputFormat& result)
+int sndfileFormatFor (const OutputFormat& format, long long expectedFrames)
 {
-    const auto extension = file.getFileExtension().toLowerCase();
-    if (extension == ".wav")
+    if (format.growsToRf64 && expectedFrames * format.frameBytes > kLargestWavDataBytes)
+        return SF_FORMAT_RF64 | (format.sndfileFormat & SF_FORMAT_SUBMASK);
+    return format.sndfileFormat;
+}
+
+const std::vector<std::string>& audioExtensions()
+{
+    static const std::vector<std::string> extensions = [] {
+        std::vector<std::string> list;
+        for (const auto& row : kFormats)
+            list.emplace_back (row.extension);
+        return list;
+    }();
+    return extensions;
+}
+
+std::string audioExtensionList() // the writable ones
+{
+    std::string text;
+    for (const auto& extension : audioExtensions())
+        if (const auto* row = findRow (extension); row->writable)
+            text += (text.empty() ? "" : ", ") + extension;
+    return text;
+}
+
+std::string chooseOutputFormat (const std::string& extension, const std::string& bits, double quality, bool noDither,
+                                OutputFormat& result)
+{
+    const auto* row = findRow (extension);
+    if (row == nullptr || ! row->writable)
+        return "unknown output format '" + extension + "' (use " + audioExtensionList() + ")";
+
+    result = {};
+    result.description = row->name;
+    if (row->samples == Samples::lossy)
     {
-        result.format = std::make_unique<juce::WavAudioFormat>();
-        result.bitsPerSample = floatOutput ? kFloatBitDepth : kIntegerBitDepth;
-        result.clips = ! floatOutput;
-        result.floatWav = floatOutput;
-        result.description = floatOutput ? "WAV, 32-bit float" : "WAV, 24-bit";
+        if (! bits.empty())
+            return bits == "float" ? "--float needs a .wav output (or another uncompressed one; " + std::string (row->name) + " holds no float samples)"
+                                   : "--bits does not apply to " + std::string (row->name) + ", which is coded; use --quality";
+        result.sndfileFormat = row->container | row->lossyCodec;
+        result.lossy = true;
+        result.quality = quality >= 0.0 ? quality : kDefaultQuality;
+        result.description += ", quality " + qualityText (result.quality);
         return {};
     }
+    if (quality >= 0.0)
+        return "--quality applies to coded outputs (.ogg, .opus, .mp3), not to " + std::string (row->name);
 
-    if (extension == ".aif" || extension == ".aiff")
+    const std::string chosen = bits.empty() ? "24" : bits;
+    if (row->samples == Samples::flac && (chosen == "float" || chosen == "32"))
+        return chosen == "float" ? "--float needs a .wav output (or another uncompressed one; FLAC holds no float samples)"
+                                 : "--bits 32 is more than FLAC holds (16 or 24)";
+
+    result.growsToRf64 = std::string (row->extension) == ".wav";
+    if (chosen == "float")
     {
-        result.format = std::make_unique<juce::AiffAudioFormat>();
-        result.description = "AIFF, 24-bit";
+        result.frameBytes = 8;
+        result.sndfileFormat = row->container | SF_FORMAT_FLOAT;
+        result.integerBits = 0;
+        result.clips = false;
+        result.description += ", 32-bit float";
+        return {};
     }
-    else if (extension == ".flac")
-    {
-        result.format = std::make_unique<juce::FlacAudioFormat>();
-        result.description = "FLAC, 24-bit";
-    }
-    else if (extension == ".ogg")
-    {
-        result.format = std::make_unique<juce::OggVorbisAudioFormat>();
-        result.bitsPerSample = kFloatBitDepth;
-        result.qualityIndex = juce::jmax (0, result.format->getQualityOptions().indexOf (kOggQuality));
-        result.description = std::string ("Ogg Vorbis, ") + kOggQuality;
-    }
-    else
-        return "unknown output format '" + extension.toStdString() + "' (use .wav, .aif, .aiff, .flac or .ogg): "
-               + file.getFullPathName().toStdString();
-
-    if (floatOutput)
-        return "--float needs a .wav output (" + result.description.substr (0, result.description.find (',')) + " holds no float samples): "
-               + file.getFullPathName().toStdString();
-    return {};
-}
-
-std::unique_ptr<juce::AudioFormatWriter> createWriter (const OutputFormat& chosen, std::unique_ptr<juce::OutputStream>& stream,
-                                                       double sampleRateHz)
-{
-    std::unique_ptr<juce::AudioFormatWriter> writer (chosen.format->createWriterFor (
-        stream.get(), sampleRateHz, juce::AudioChannelSet::stereo(), chosen.bitsPerSample, {}, chosen.qualityIndex));
-    if (writer != nullptr)
-        stream.release(); // the writer owns it now
-    return writer;
-}
-
-std::string makeFloatWavExtensible (pq::ReplacementFile& wavFile)
-{
-    // JUCE's layout: "RIFF" size "WAVE", "JUNK" of 52 bytes, "fmt " of 16 bytes.
-    constexpr int junkAt = 12, plainFmtAt = junkAt + 8 + 52, headerEnd = plainFmtAt + 8 + 16;
-    constexpr int newJunkBytes = 28, newFmtAt = junkAt + 8 + newJunkBytes, extensibleFmtBytes = 40;
-    static_assert (newFmtAt + 8 + extensibleFmtBytes == headerEnd, "the header keeps its size");
-
-    juce::MemoryBlock header (headerEnd);
-    if (auto read = wavFile.readBack (0, header.getData(), (size_t) headerEnd); read.failed())
-        return read.getErrorMessage().toStdString();
-    const auto* bytes = static_cast<const char*> (header.getData());
-    const auto le16 = [bytes] (int at) { return (int) juce::ByteOrder::littleEndianShort (bytes + at); };
-    const auto le32 = [bytes] (int at) { return (int) juce::ByteOrder::littleEndianInt (bytes + at); };
-    if (std::memcmp (bytes + junkAt, "JUNK", 4) != 0 || le32 (junkAt + 4) != 52
-        || std::memcmp (bytes + plainFmtAt, "fmt ", 4) != 0 || le32 (plainFmtAt + 4) != 16 || le16 (plainFmtAt + 8) != 3)
-        return "the float WAV header is not laid out as expected";
-
-    juce::MemoryOutputStream out;
-    out.write ("JUNK", 4);
-    out.writeInt (newJunkBytes);
-    out.writeRepeatedByte (0, newJunkBytes);
-    out.write ("fmt ", 4);
-    out.writeInt (extensibleFmtBytes);
-    out.writeShort ((short) 0xfffe);                  // WAVE_FORMAT_EXTENSIBLE
-    out.write (bytes + plainFmtAt + 10, 14);          // channels, rate, bytes per second, block align, bits
-    out.writeShort (22);                              // size of the extension
-    out.writeShort ((short) le16 (plainFmtAt + 22));  // valid bits per sample
-    out.writeInt (3);                                 // front left | front right
-    const unsigned char ieeeFloat[16] = { 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                          0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
-    out.write (ieeeFloat, sizeof (ieeeFloat));
-    jassert ((int) out.getDataSize() == headerEnd - junkAt);
-
-    // A failed seek or write is noted by the stream and reported when the
-    // file is committed.
-    const auto file = wavFile.createStream();
-    if (file->setPosition (junkAt))
-        file->write (out.getData(), out.getDataSize());
+    result.integerBits = std::stoi (chosen);
+    result.frameBytes = result.integerBits / 8 * 2;
+    result.sndfileFormat = row->container
+                           | (result.integerBits == 16 ? SF_FORMAT_PCM_16 : result.integerBits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_32);
+    result.dither = result.integerBits == 16 && ! noDither;
+    result.description += ", " + chosen + "-bit" + (result.dither ? ", TPDF dither" : "");
     return {};
 }
 

@@ -1,41 +1,46 @@
 #pragma once
 
-// Which file format a render writes, chosen from the output's extension among
-// the formats JUCE writes here.
+// Which file a render writes, chosen from the output's extension (or
+// --format) among the formats libsndfile writes, with the sample format
+// --bits / --float ask for.
 
-#include "pq/files/ReplacementFile.h"
+#include <sndfile.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace spoolwane::render
 {
 
 struct OutputFormat
 {
-    std::unique_ptr<juce::AudioFormat> format;
-    int bitsPerSample = 24;
-    int qualityIndex = 0;  // only lossy formats have qualities
-    bool clips = true;     // integer and lossy files clip at full scale; float WAV does not
-    bool floatWav = false;
-    std::string description;
+    int sndfileFormat = 0;  // SF_FORMAT_* container | sample subtype
+    int integerBits = 24;   // 16, 24 or 32 for integer samples; 0 for float and lossy coding
+    bool lossy = false;     // Vorbis, Opus, MP3: coded at `quality`
+    double quality = 0.0;   // 0..10, lossy only
+    bool dither = false;    // TPDF dither on the way to 16 bits
+    bool clips = true;      // integer and lossy files clip at full scale; float files do not
+    bool growsToRf64 = false; // a WAV past 4 GB is written as RF64 (see sndfileFormatFor)
+    int frameBytes = 0;     // uncompressed bytes per stereo frame; 0 for coded formats
+    std::string description; // "WAV, 24-bit"; a lossy one gets its bit rate once written
 };
 
-// Fills `result` for `file` and returns an empty string, or a one-line reason
-// (unknown extension, or --float with a format that holds no float samples).
-std::string chooseOutputFormat (const juce::File& file, bool floatOutput, OutputFormat& result);
+// The libsndfile format to open for `expectedFrames` stereo frames: a WAV
+// whose data would pass the 4 GB a RIFF size field can count is RF64 (which
+// holds no cue points in libsndfile), every other WAV the extensible WAV
+// that keeps bext, LIST/INFO and cues.
+int sndfileFormatFor (const OutputFormat& format, long long expectedFrames);
 
-// Creates the writer for a stereo file.
-std::unique_ptr<juce::AudioFormatWriter> createWriter (const OutputFormat& chosen, std::unique_ptr<juce::OutputStream>& stream,
-                                                       double sampleRateHz);
+// The extensions the renderer reads and writes, lower case with the dot,
+// one table for --help, the batch walk and the output choice.
+const std::vector<std::string>& audioExtensions();
+std::string audioExtensionList(); // ".wav, .w64, ..." for messages
 
-// JUCE writes a stereo float WAV with the plain IEEE-float format tag, which
-// some tools warn about; the extensible header with a stereo channel mask is
-// what they expect. JUCE pads its header to the same size either way, so the
-// format chunk is rewritten in place once the file is complete (and before it
-// replaces anything). Returns an empty string, or why it could not be done.
-std::string makeFloatWavExtensible (pq::ReplacementFile& wavFile);
+// Fills `result` for an output with `extension` (".wav") and returns an empty
+// string, or a one-line reason (an unknown extension, or bits the format
+// cannot hold). `bits` is RenderOptions::bits; `quality` below 0 means the
+// default; `noDither` switches the 16-bit dither off.
+std::string chooseOutputFormat (const std::string& extension, const std::string& bits, double quality, bool noDither,
+                                OutputFormat& result);
 
 } // namespace spoolwane::render

@@ -16,6 +16,9 @@ struct OutputTarget
 {
     juce::File requested; // as the user named it
     juce::File real;      // after following symbolic links; the file that is replaced
+    bool standardOutput = false; // "-": the file goes to standard output, whole, once complete
+
+    std::string name() const { return standardOutput ? "standard output" : requested.getFullPathName().toStdString(); }
 };
 
 // Fills `target` and returns an empty string, or returns a one-line reason

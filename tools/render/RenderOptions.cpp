@@ -1,10 +1,8 @@
 #include "RenderOptions.h"
 
 #include "CommandLine.h"
-#include "spoolwane/ParameterTable.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
 namespace spoolwane::render
@@ -13,9 +11,9 @@ namespace spoolwane::render
 namespace
 {
 
-bool parseBlockSize (const std::string& text, int& result)
+bool parseWholeNumber (const std::string& text, int lowest, int highest, int& result)
 {
-    if (text.empty() || text.size() > 6)
+    if (text.empty() || text.size() > 9)
         return false;
     long value = 0;
     for (char c : text)
@@ -24,10 +22,15 @@ bool parseBlockSize (const std::string& text, int& result)
             return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxBlockSize)
+    if (value < lowest || value > highest)
         return false;
     result = static_cast<int> (value);
     return true;
+}
+
+bool parseBlockSize (const std::string& text, int& result)
+{
+    return text.size() <= 6 && parseWholeNumber (text, 1, kMaxBlockSize, result);
 }
 
 } // namespace
@@ -41,7 +44,9 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
     tools::CommandLine line;
-    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state" }, line);
+    if (auto error = tools::splitCommandLine (args, { "--set", "--at", "--block", "--tail", "--preset", "--state", "--save-state", "--bits", "--quality",
+                                              "--out-dir", "--format", "--jobs", "--seed", "--save-preset",
+                                              "--category" }, line);
         ! error.empty())
         return fail (error);
     if (tools::answerHelpOrVersion (line, options))
@@ -62,6 +67,59 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             options.demo = true;
         else if (name == "--float")
             options.floatOutput = true;
+        else if (name == "--no-dither")
+            options.noDither = true;
+        else if (name == "--strip-metadata")
+            options.stripMetadata = true;
+        else if (name == "--bits")
+        {
+            if (value != "16" && value != "24" && value != "32" && value != "float")
+                return fail ("--bits '" + value + "' is not one of 16, 24, 32 or float");
+            if (! tools::setOnce (options.bits, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--quality")
+        {
+            if (options.quality >= 0.0)
+                return fail ("--quality given more than once");
+            if (! tools::parseSecondsText (value, options.quality) || value.back() == 's' || options.quality > kMaxQuality)
+                return fail ("--quality '" + value + "' is not a number from 0 to 10");
+        }
+        else if (name == "--out-dir")
+        {
+            if (! tools::setOnce (options.outDir, value, name, error))
+                return fail (error);
+        }
+        else if (name == "--format")
+        {
+            auto extension = value.empty() || value[0] == '.' ? value : "." + value;
+            if (! tools::setOnce (options.formatExtension, extension, name, error))
+                return fail (error);
+        }
+        else if (name == "--jobs")
+        {
+            if (! parseWholeNumber (value, 1, kMaxJobs, options.jobs))
+                return fail ("--jobs '" + value + "' is not a whole number from 1 to " + std::to_string (kMaxJobs));
+        }
+        else if (name == "--seed")
+        {
+            if (options.seedGiven || options.seedPerFile)
+                return fail ("--seed given more than once");
+            int seed = 0;
+            if (value == "per-file")
+                options.seedPerFile = true;
+            else if (parseWholeNumber (value, 0, 999999999, seed))
+            {
+                options.seedGiven = true;
+                options.seed = (std::uint32_t) seed;
+            }
+            else
+                return fail ("--seed '" + value + "' is not a whole number from 0 to 999999999 or per-file");
+        }
+        else if (name == "--skip-existing")
+            options.skipExisting = true;
+        else if (name == "--quiet")
+            options.quiet = true;
         else if (name == "--keep-latency")
             options.keepLatency = true;
         else if (name == "--allow-truncated")
@@ -97,6 +155,11 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
                              + std::to_string ((int) kMaxTailSeconds) + " such as 2 or 2.5s");
             tailGiven = true;
         }
+        else if (name == "--save-preset" || name == "--category")
+        {
+            if (! tools::setOnce (name == "--category" ? options.presetCategory : options.savePresetName, value, name, error))
+                return fail (error);
+        }
         else if (name == "--save-state")
         {
             if (! tools::setOnce (options.saveStatePath, value, name, error))
@@ -106,12 +169,48 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
             return fail ("unknown option '" + name + "'");
     }
 
+    if (options.floatOutput && ! options.bits.empty() && options.bits != "float")
+        return fail ("--float and --bits " + options.bits + " ask for different samples");
+    if (options.floatOutput)
+        options.bits = "float";
+
+    if (! options.presetCategory.empty() && options.savePresetName.empty())
+        return fail ("--category names where --save-preset puts a preset; it needs --save-preset");
+
     if (options.listPresets)
     {
         if (! files.empty())
             return fail ("--list-presets takes no files");
+        // Anything else on the line would be silently ignored.
+        for (const auto& option : line.options)
+            if (option.name != "--list-presets")
+                return fail ("--list-presets takes no other options (got " + option.name + ")");
         return { options, {} };
     }
+
+    // Options that shape the written audio mean nothing without a render.
+    if (files.empty() && ! options.demo)
+        for (const auto& option : line.options)
+            for (const char* audioOnly : { "--float", "--bits", "--no-dither", "--quality", "--strip-metadata", "--block",
+                                           "--keep-latency", "--allow-truncated", "--tail" })
+                if (option.name == audioOnly && ! (options.saveStatePath.empty() && options.savePresetName.empty()))
+                    return fail (option.name + " needs an input to render");
+
+    const bool batchOnly = options.jobs > 0 || options.skipExisting || options.seedPerFile;
+    if (options.isBatch())
+    {
+        if (options.demo)
+            return fail ("--demo renders one file; --out-dir is for many");
+        if (files.empty())
+            return fail ("--out-dir needs at least one input file or folder");
+        if (! options.saveStatePath.empty() || ! options.savePresetName.empty())
+            return fail ("--save-state and --save-preset save one sound, not a batch; run them without --out-dir");
+        options.batchInputs = files;
+        return { options, {} };
+    }
+    if (batchOnly)
+        return fail (std::string (options.jobs > 0 ? "--jobs" : options.skipExisting ? "--skip-existing" : "--seed per-file")
+                     + " needs --out-dir (a batch)");
 
     if (options.demo)
     {
@@ -126,18 +225,23 @@ ParseResult parseRenderOptions (const std::vector<std::string>& args)
     switch (files.size())
     {
         case 0:
-            // Saving a state on its own (from --preset/--set) needs no audio.
-            if (! options.saveStatePath.empty())
-                return tailGiven ? fail ("--tail needs an input to render") : ParseResult { options, {} };
+            // Saving a state or preset on its own (from --preset/--set) needs no audio.
+            if (! options.saveStatePath.empty() || ! options.savePresetName.empty())
+                return ParseResult { options, {} };
             return fail ("missing input and output files");
         case 1:
             return fail ("missing output file after '" + files[0] + "'");
         case 2:
             options.inputPath = files[0];
             options.outputPath = files[1];
+            if (options.outputPath == "-" && options.formatExtension.empty())
+                return fail ("writing to standard output needs --format (e.g. --format wav)");
+            if (options.outputPath != "-" && ! options.formatExtension.empty())
+                return fail ("--format is for standard output and batches; OUTPUT's extension names its format");
             return { options, {} };
         default:
-            return fail ("too many files: expected INPUT OUTPUT, got " + std::to_string (files.size()));
+            return fail ("too many files: expected INPUT OUTPUT, got " + std::to_string (files.size())
+                         + " (for many inputs, add --out-dir DIR)");
     }
 }
 
@@ -147,130 +251,6 @@ ParseResult parseRenderOptions (int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back (argv[i] != nullptr ? argv[i] : "");
     return parseRenderOptions (args);
-}
-
-namespace
-{
-std::string formatNumber (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%g", (double) value);
-    return text;
-}
-
-// One line per idea is too long for a terminal; this wraps at word breaks.
-std::string wrapped (const std::string& text, std::size_t columns)
-{
-    std::string out;
-    std::size_t lineStart = 0;
-    std::size_t lastBreak = std::string::npos;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        out += text[i];
-        if (text[i] == ' ')
-            lastBreak = out.size() - 1;
-        if (out.size() - lineStart > columns && lastBreak != std::string::npos && lastBreak > lineStart)
-        {
-            out[lastBreak] = '\n';
-            lineStart = lastBreak + 1;
-            lastBreak = std::string::npos;
-        }
-    }
-    return out;
-}
-
-// The parameters and their ranges as the table gives them: IDs that share a
-// range are listed together, knobs first, then the choice, then the switch.
-std::string describeParameters()
-{
-    using spoolwane::ParameterKind;
-    std::string text = "Parameters:";
-    std::vector<bool> listed (spoolwane::kNumParameters, false);
-    bool first = true;
-    for (const auto kind : { ParameterKind::continuous, ParameterKind::choice, ParameterKind::toggle })
-    {
-        for (std::size_t i = 0; i < spoolwane::kNumParameters; ++i)
-        {
-            const auto& spec = spoolwane::kParameterTable[i];
-            if (listed[i] || spec.kind != kind)
-                continue;
-
-            text += first ? " " : ", ";
-            first = false;
-            for (std::size_t j = i; j < spoolwane::kNumParameters; ++j)
-            {
-                const auto& other = spoolwane::kParameterTable[j];
-                if (listed[j] || other.kind != kind || other.min != spec.min || other.max != spec.max
-                    || std::string (other.unit) != spec.unit)
-                    continue;
-                text += j == i ? "" : ", ";
-                text += other.id;
-                listed[j] = true;
-            }
-            if (kind != ParameterKind::toggle)
-                text += " (" + formatNumber (spec.min) + " to " + formatNumber (spec.max)
-                        + (*spec.unit != '\0' ? std::string (" ") + spec.unit : std::string()) + ")";
-        }
-    }
-    return wrapped (text + ".", 80) + "\n";
-}
-} // namespace
-
-std::string renderUsage()
-{
-    return R"(Usage: spoolwane-render [options] INPUT OUTPUT
-       spoolwane-render [options] --demo OUTPUT
-       spoolwane-render [options] --save-state FILE
-       spoolwane-render --list-presets
-
-Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Corvale Umberine
-tape machine, the same processor the plug-ins load, and writes a stereo file at
-the input's sample rate, in the format its extension names: .wav (24-bit, or
-32-bit float with --float), .aif/.aiff or .flac (24-bit), .ogg (Vorbis, 192
-kbit/s). Integer and Ogg output clips at full scale; the renderer warns when it
-does.
-
-Options:
-  --set ID=VALUE     set a parameter in its own units (repeatable), e.g.
-                     --set wow=40 --set output=-3 --set profile="VHS Linear"
-                     profile takes an index or a machine name; running takes
-                     on/off/1/0
-  --at TIME=ID=VALUE set a parameter at TIME seconds into the input (repeatable),
-                     at the exact sample, as host automation would, e.g.
-                     --at 2.5=running=off --at 4s=running=on
-                     TIME is on the input's timeline, which the output shares:
-                     the change is first heard TIME seconds into the output
-                     (with --keep-latency, the latency later)
-  --preset NAME      load a factory preset (by name or the number
-                     --list-presets shows), or a user preset by name; names
-                     match in any letter case
-  --list-presets     list factory and user presets, then exit
-  --state FILE       start from a saved state (applied before --preset and --set)
-  --save-state FILE  write the state after --state, --preset and --set
-  --block N          host block size in samples (default 512, 1 to 65536)
-  --demo             render a built-in demo (48 kHz stereo) instead of a file;
-                     its motor stops at 4.6 s and starts again at 6.2 s
-  --float            write 32-bit float instead of 24-bit integer samples
-  --keep-latency     keep the plug-in's latency at the start instead of
-                     compensating it
-  --tail SECONDS     render SECONDS of silence past the end of the input (for a
-                     motor glide or a sound that is still dying away), then
-                     drop the digital silence at the end, never cutting into
-                     the input's length
-  --allow-truncated  render what a damaged or cut-short input holds (by
-                     default such an input is an error)
-  --version          show the version
-  -h, --help         show this help
-
-)" + describeParameters() + R"(Settings apply in this order: --state, then --preset, then each --set; each
---at applies at its time (in command-line order for equal times).
-The output is written to a temporary file and renamed when complete and on
-the disk; on any error (a full disk included) or interruption nothing is
-written and an existing output is left as it was. A replaced output keeps its
-permissions (and its owner and group where the user may set them); an output
-the user may not write is refused. An output that is a symbolic link replaces
-the file it points to; a device, FIFO or socket is never replaced.
-)";
 }
 
 } // namespace spoolwane::render

@@ -6,6 +6,7 @@
 
 #include "SettingText.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 65536;
 // Ten minutes of --tail outlasts any glide (at most 5 s) by far; more is a typo.
 constexpr double kMaxTailSeconds = 600.0;
+// Lossy quality on oggenc's scale: 0 smallest, 10 best.
+constexpr double kMaxQuality = 10.0;
 
 using tools::ParameterSetting;
 
@@ -31,12 +34,32 @@ struct TimedSetting
     ParameterSetting setting;
 };
 
+// Many files at once: the workers never exceed this, whatever --jobs says.
+constexpr int kMaxJobs = 64;
+
 struct RenderOptions
 {
     std::string inputPath;  // empty with --demo
     std::string outputPath; // empty when nothing is rendered
+
+    // Batch mode (--out-dir): every input file or folder, rendered into outDir.
+    std::vector<std::string> batchInputs;
+    std::string outDir;
+    std::string formatExtension; // --format: ".flac"; empty keeps each input's own (or names a pipe's)
+    int jobs = 0;                // --jobs; 0: one per core
+    bool skipExisting = false;
+    bool quiet = false;
+
+    // --seed: the engine's random sequence starts here instead of its fixed point.
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    bool seedPerFile = false; // --seed per-file: from each file's path relative to its input folder
     bool demo = false;
     bool floatOutput = false;
+    std::string bits;            // --bits: "16", "24", "32" or "float"; empty for the format's default
+    bool noDither = false;       // --no-dither: plain rounding when reducing to 16 bits
+    double quality = -1.0;       // --quality 0..10 for lossy outputs; below 0 for the default
+    bool stripMetadata = false;  // --strip-metadata: the input's bext, texts and cues stay behind
     bool keepLatency = false;
     bool allowTruncated = false; // render what a cut-short input holds instead of refusing it
     bool listPresets = false;
@@ -49,8 +72,11 @@ struct RenderOptions
     std::string presetName;
     std::string statePath;
     std::string saveStatePath;
+    std::string savePresetName; // --save-preset: a user preset the plug-in lists
+    std::string presetCategory; // --category: its sub-folder; empty for the preset folder itself
 
     bool rendersAudio() const noexcept { return ! outputPath.empty(); }
+    bool isBatch() const noexcept { return ! outDir.empty(); }
 };
 
 struct ParseResult

@@ -9,8 +9,8 @@
 #include "ProcessorSetup.h"
 
 #include "halden/BaseProcessor.h"
+#include "spoolwane/Spoolwane.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <climits>
@@ -39,6 +39,8 @@ constexpr int kOutputChannels = 2;
 // clock; a render starts it from a fixed point so the same command line
 // always writes the same file.
 constexpr juce::uint32 kRenderVarySeed = 0x2545F491u;
+// The 16-bit dither starts from a fixed point too, for the same reason.
+constexpr std::uint32_t kRenderDitherSeed = 0x6C8E9CF5u;
 
 juce::File resolve (const std::string& path)
 {
@@ -137,6 +139,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         return fail ("could not create the processor");
     if (auto* base = dynamic_cast<halden::BaseProcessor*> (processor.get()))
         base->seedVaryRandom (kRenderVarySeed);
+    if (options.seedGiven)
+        if (auto* tape = dynamic_cast<spoolwane::Spoolwane*> (processor.get()))
+            tape->seedTapeRandom (options.seed);
 
     if (options.listPresets)
     {
@@ -145,22 +150,25 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     }
 
     // Every check comes before the first byte is written.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader;
     InputSource source;
     OutputTarget output, state;
     OutputFormat outputFormat;
 
     if (options.rendersAudio())
     {
-        if (auto error = openInput (options, formats, reader, source); ! error.empty())
+        if (auto error = openInput (options, source); ! error.empty())
             return fail (error);
-        if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
-            return fail (error);
-        if (auto error = chooseOutputFormat (output.requested, options.floatOutput, outputFormat); ! error.empty())
-            return fail (error);
-        if (! options.demo && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
+        output.standardOutput = options.outputPath == "-";
+        if (! output.standardOutput)
+            if (auto error = resolveOutputTarget (resolve (options.outputPath), "output", output); ! error.empty())
+                return fail (error);
+        const auto extension = options.formatExtension.empty() ? output.requested.getFileExtension().toStdString()
+                                                               : options.formatExtension;
+        if (auto error = chooseOutputFormat (extension, options.bits, options.quality,
+                                             options.noDither, outputFormat);
+            ! error.empty())
+            return fail (error + ": " + output.name());
+        if (! options.demo && ! output.standardOutput && options.inputPath != "-" && canonicalPath (output.real) == canonicalPath (resolve (options.inputPath)))
             return fail ("output would overwrite the input: " + output.requested.getFullPathName().toStdString());
     }
 
@@ -169,9 +177,9 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (auto error = resolveOutputTarget (resolve (options.saveStatePath), "state file", state); ! error.empty())
             return fail (error);
         const auto statePath = canonicalPath (state.real);
-        if ((options.rendersAudio() && statePath == canonicalPath (output.real))
-            || (! options.inputPath.empty() && statePath == canonicalPath (resolve (options.inputPath)))
-            || (! options.statePath.empty() && statePath == canonicalPath (resolve (options.statePath))))
+        // The --state file may be updated: it is read whole before anything is written.
+        if ((options.rendersAudio() && ! output.standardOutput && statePath == canonicalPath (output.real))
+            || (! options.inputPath.empty() && options.inputPath != "-" && statePath == canonicalPath (resolve (options.inputPath))))
             return fail ("--save-state must name a file of its own: " + state.requested.getFullPathName().toStdString());
         if (! holdsAStateOrNothing (state.real))
             return fail ("--save-state would replace a file that is not a saved state: "
@@ -190,6 +198,19 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
         if (auto error = writeState (*processor, state); ! error.empty())
             return fail (error);
         result.summary += "Saved state to " + state.requested.getFullPathName().toStdString() + "\n";
+    }
+
+    if (! options.savePresetName.empty())
+    {
+        auto* base = dynamic_cast<halden::BaseProcessor*> (processor.get());
+        const auto file = base != nullptr ? base->getUserPresetFile (options.savePresetName, options.presetCategory) : juce::File();
+        if (file == juce::File())
+            return fail ("--save-preset '" + options.savePresetName + "' leaves nothing a file name may hold");
+        if (auto saved = base->saveUserPreset (options.savePresetName, options.presetCategory); saved.failed())
+            return fail ("cannot save preset " + file.getFullPathName().toStdString() + ": " + saved.getErrorMessage().toStdString());
+        result.summary += "Saved preset '" + options.savePresetName + "' to " + file.getFullPathName().toStdString() + "\n";
+        if (tools::isFactoryPresetName (*processor, options.savePresetName))
+            result.warning = "a factory preset has the name '" + options.savePresetName + "'; --preset picks the factory one";
     }
 
     if (! options.rendersAudio())
@@ -218,7 +239,11 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     const juce::int64 skip = options.keepLatency ? 0 : latency;
 
     AudioOutput writer (output, outputFormat);
-    if (auto error = writer.open (source.sampleRateHz); ! error.empty())
+    const SoundMetadata noMetadata;
+    if (auto error = writer.open (source.sampleRateHz, totalSamples - skip, options.stripMetadata ? noMetadata : source.metadata,
+                                  options.keepLatency ? latency : 0,
+                                  options.seedGiven ? options.seed ^ kRenderDitherSeed : kRenderDitherSeed);
+        ! error.empty())
         return fail (error);
 
     juce::AudioBuffer<float> buffer (kOutputChannels, blockSize);
@@ -276,14 +301,25 @@ RenderResult runRenderJob (const RenderOptions& options, const ProgressCallback&
     if (auto error = writer.commit(); ! error.empty())
         return fail (error);
 
+    // What was really written: a coded file's rate is what it came to.
+    juce::String written = outputFormat.description;
+    const double writtenSeconds = (double) writer.framesWritten() / source.sampleRateHz;
+    if (outputFormat.lossy && writtenSeconds > 0.0)
+        written << ", " << juce::roundToInt ((double) writer.bytesWritten() * 8.0 / 1000.0 / writtenSeconds) << " kbit/s";
+    if (! writer.metadataWritten().empty())
+        written << ", " << writer.metadataWritten();
     juce::String summary;
-    summary << "Rendered " << source.description << " -> " << output.requested.getFullPathName() << " (" << kOutputChannels
-            << " ch, " << source.sampleRateHz << " Hz, " << outputFormat.description << ", "
+    summary << "Rendered " << source.description << " -> " << output.name() << " (" << kOutputChannels
+            << " ch, " << source.sampleRateHz << " Hz, " << written << ", "
             << secondsText (writer.framesWritten(), source.sampleRateHz) << ", latency " << latency << " samples "
-            << (options.keepLatency ? "kept" : "compensated") << ")\n";
+            << (options.keepLatency ? "kept" : "compensated") << (options.seedGiven ? ", seed " + juce::String (options.seed) : juce::String())
+            << ")\n";
     if (source.truncatedFrom > 0)
         summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
                 << " that are there of " << secondsText (source.truncatedFrom, source.sampleRateHz) << " announced\n";
+    else if (source.truncatedFrom < 0)
+        summary << "Input was cut short: rendered the " << secondsText (source.lengthSamples, source.sampleRateHz)
+                << " that are there; its end is missing\n";
     result.summary += summary.toStdString();
 
     if (writer.clippedSamples() > 0)

@@ -2,6 +2,7 @@
 // exactly as a host would, and writes the result as an audio file.
 
 #include "RenderOptions.h"
+#include "BatchRunner.h"
 #include "InterruptCleanup.h"
 #include "Renderer.h"
 #include "StandardStreams.h"
@@ -97,6 +98,9 @@ int main (int argc, char** argv)
     // Processors post work to the message thread; give them one.
     juce::ScopedJuceInitialiser_GUI juce;
 
+    if (parsed.options->isBatch())
+        return runBatch (*parsed.options);
+
     RenderResult result;
     {
         ProgressBar bar;
@@ -108,7 +112,13 @@ int main (int argc, char** argv)
         std::cerr << "spoolwane-render: " << result.error << "\n";
         return 1;
     }
-    std::cout << result.summary;
+    // Standard output carries the audio itself when the output is "-".
+    if (parsed.options->quiet)
+        ;
+    else if (parsed.options->outputPath == "-")
+        std::cerr << result.summary;
+    else
+        std::cout << result.summary;
     if (! result.warning.empty())
         std::cerr << "spoolwane-render: warning: " << result.warning << "\n";
     if (! result.hint.empty())

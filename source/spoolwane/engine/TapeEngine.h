@@ -87,6 +87,10 @@ public:
     bool isProfileCrossfading() const noexcept { return tone.machineEq.isCrossfading(); }
     std::uint64_t getDropoutTriggerCount() const noexcept { return dropouts.triggerCount; }
     std::uint32_t getRandomState() const noexcept { return random.getState(); }
+    // Restarts the random sequence (hiss, drift, dropouts) from `seed`; the
+    // engine otherwise starts every instance from XorShiftRandom::kSeed.
+    // Message thread, before processing.
+    void seedRandom (std::uint32_t seed) noexcept { random = XorShiftRandom (seed); }
     const EqSet& getPreparedEqSet (int profileIndex) const noexcept { return tone.machineEq.getPreparedSet (clampProfileIndex (profileIndex)); }
 
 private:

@@ -17,6 +17,8 @@ public:
     static constexpr std::uint32_t kSeed = 502243u;
 
     constexpr XorShiftRandom() noexcept : halden::XorShift32 (kSeed) {}
+    // Another starting point, for renders that must not share one sequence.
+    explicit constexpr XorShiftRandom (std::uint32_t seed) noexcept : halden::XorShift32 (seed) {}
 };
 
 } // namespace spoolwane
