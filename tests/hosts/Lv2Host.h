@@ -44,6 +44,8 @@ public:
     bool setControl (const std::string& symbol, float value);
 
     LilvWorld* getWorld() const noexcept { return world; }
+    // What a host hands a UI as instance-access: the plug-in's own handle.
+    void* getInstanceHandle() const noexcept { return instance != nullptr ? lilv_instance_get_handle (instance) : nullptr; }
     const LilvPlugin* getPlugin() const noexcept { return plugin; }
 
     // The host's side of the state extension, through lilv: the instance's
