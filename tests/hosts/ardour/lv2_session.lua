@@ -2,7 +2,8 @@
 -- Ardour reads them (the plug-in's defaults, not 0), a factory preset picked
 -- from Ardour's own list, Mix automation played back, and a session saved and
 -- reopened with every value where it was.
--- Run by ardour_lv2.sh: arg[1] the session folder, arg[2] "create" or "reopen".
+-- Run by ardour_lv2.sh: arg[1] the session folder, arg[2] "create", "reopen"
+-- or "render" (a session of its own, bounced through the plug-in to a file).
 
 local folder, phase = arg[1], arg[2]
 local uri = "https://corvale.audio/plugins/spoolwane"
@@ -14,7 +15,11 @@ local preset = "Rewound VHS"
 -- must show the same.
 local expectedFile = folder .. "/expected-values.txt"
 
-AudioEngine:set_backend ("None (Dummy)", "", "")
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+-- For the render, the Dummy backend's inputs play sines at -18 dB.
+if phase == "render" then
+  assert (backend:set_device_name ("Sine Wave 1K, 1/3 Oct") == 0, "the Dummy backend has no sine input")
+end
 assert (AudioEngine:start (false) == 0, "the Dummy backend did not start")
 
 -- The n-th control of the insert by its label: Ardour counts the plug-in's
@@ -49,7 +54,110 @@ local function report (insert, wanted, what)
   return wrong
 end
 
-if phase == "create" then
+-- The samples of a rendered WAV's first channel, as numbers in -1..1.
+local function readLeft (path)
+  local f = assert (io.open (path, "rb"))
+  local data = f:read ("a")
+  f:close ()
+  local format, channels, bits
+  local at = 13
+  while at + 8 <= #data do
+    local id, size = string.unpack ("<c4I4", data, at)
+    if id == "fmt " then
+      format, channels = string.unpack ("<I2I2", data, at + 8)
+      bits = string.unpack ("<I2", data, at + 22)
+      -- WAVE_FORMAT_EXTENSIBLE: the real format opens its sub-format GUID.
+      if format == 0xFFFE then format = string.unpack ("<I2", data, at + 32) end
+    elseif id == "data" then
+      local samples, step = {}, channels * bits // 8
+      for frame = at + 8, at + 8 + size - step, step do
+        if format == 3 then
+          samples[#samples + 1] = string.unpack ("<f", data, frame)
+        else
+          local v = string.unpack ("<i" .. (bits // 8), data, frame)
+          samples[#samples + 1] = v / (1 << (bits - 1))
+        end
+      end
+      return samples
+    end
+    at = at + 8 + size + size % 2
+  end
+  error ("no audio in " .. path)
+end
+
+-- How far a stretch is from a pure sine: a sine obeys
+-- x[n+1] + x[n-1] = c x[n] with c = 2 cos(w); with c fitted to the stretch,
+-- what is left over, against the level, is the tape's hiss, wobble and grit.
+local function impurity (x, from, to)
+  local cross, power = 0, 0
+  for n = from + 1, to - 1 do
+    cross = cross + x[n] * (x[n + 1] + x[n - 1])
+    power = power + x[n] * x[n]
+  end
+  local c = cross / math.max (power, 1e-20)
+  local residue = 0
+  for n = from + 1, to - 1 do
+    local r = x[n + 1] + x[n - 1] - c * x[n]
+    residue = residue + r * r
+  end
+  return math.sqrt (residue / math.max (power, 1e-20))
+end
+
+if phase == "render" then
+  local s = create_session (folder, "render", 48000)
+  assert (s, "no session")
+  local rate = s:nominal_sample_rate ()
+  local tracks = s:new_audio_track (2, 2, nil, 1, "Tone", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+  local track = tracks:front ()
+
+  -- 2.5 s of the backend's sine recorded onto the track.
+  track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+  s:maybe_enable_record (false)
+  ARDOUR.LuaAPI.usleep (200000)
+  s:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+  for _ = 1, 1000 do
+    if s:transport_sample () >= 2.5 * rate then break end
+    ARDOUR.LuaAPI.usleep (10000)
+  end
+  s:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  ARDOUR.LuaAPI.usleep (500000)
+  track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
+  assert (track:playlist ():n_regions () == 1, "nothing was recorded")
+
+  local plugin = ARDOUR.LuaAPI.new_plugin (s, uri, ARDOUR.PluginType.LV2, "")
+  assert (not plugin:isnil (), "the LV2 is not in Ardour's plug-in list")
+  assert (track:to_route ():add_processor_by_index (plugin, 0, nil, true) == 0, "cannot insert the plug-in")
+  -- A wet sound nobody could take for the tone: loud hiss, crushed bits.
+  local byLabel = controls (plugin)
+  for label, v in pairs ({ Noise = 100, Crush = 60, Flutter = 60 }) do
+    ARDOUR.LuaAPI.set_plugin_insert_param (plugin:to_plugininsert (), byLabel[label].n, v)
+  end
+  local mix = byLabel["Mix"]
+  mix.cl:add (Temporal.timepos_t (0), 100, false, false)
+  mix.cl:add (Temporal.timepos_t (math.floor (0.99 * rate)), 100, false, false)
+  mix.cl:add (Temporal.timepos_t (rate), 0, false, false)
+  local p = plugin:to_plugininsert ():plugin (0)
+  plugin:to_plugininsert ():to_automatable ():automation_control (
+    Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, p:nth_parameter (mix.n, true)), false)
+    :set_automation_state (ARDOUR.AutoState.Play)
+
+  -- The track rendered through the plug-in into a file, as Ardour's
+  -- "Bounce (with processing)" does. (Ardour 7.3's export, run headless,
+  -- crashes in its own export graph now and then, so the test uses this.)
+  local region = track:bounce_range (0, 2 * rate, ARDOUR.InterThreadInfo (), plugin, true, "render")
+  assert (not region:isnil (), "the bounce failed")
+  local x = readLeft (region:source (0):to_filesource ():path ())
+  assert (#x >= 2 * rate - 1, "the render is " .. #x .. " samples long")
+  -- The mix glide ends well within 0.1 s of the switch.
+  local wet = impurity (x, math.floor (0.5 * rate), math.floor (0.98 * rate))
+  local dry = impurity (x, math.floor (1.1 * rate), math.floor (1.95 * rate))
+  print (string.format ("render: impurity %.2e before 1 s, %.2e after", wet, dry))
+  -- Measured: about 0.5 wet, about 1e-3 dry (the 16-bit file).
+  assert (wet > 0.1, "the render is not wet before 1 s")
+  assert (dry < 5e-3, "the render is not dry after 1 s")
+  print ("lv2 render: wet before 1 s, dry after")
+  close_session ()
+elseif phase == "create" then
   local s = create_session (folder, "lv2", 48000)
   assert (s, "no session")
   local tracks = s:new_audio_track (2, 2, nil, 1, "Tape", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
