@@ -50,7 +50,15 @@ int findMaxBlock (const LV2_Feature* const* features, const LV2_URID_Map* map)
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
 {
     const auto* map = static_cast<const LV2_URID_Map*> (findFeature (features, LV2_URID__map));
-    return new Lv2Plugin (sampleRate, findMaxBlock (features, map), map);
+    // Nothing may leave through the C interface; a host takes null as "could not".
+    try
+    {
+        return new Lv2Plugin (sampleRate, findMaxBlock (features, map), map);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 LV2_State_Status saveState (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t,
@@ -93,9 +101,16 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char*, const char*, L
     host.resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
     host.touch = static_cast<const LV2UI_Touch*> (findFeature (features, LV2_UI__touch));
 
-    auto ui = std::make_unique<Lv2Ui> (*plugin, host);
-    *widget = ui->getWidget();
-    return *widget != nullptr ? ui.release() : nullptr;
+    try
+    {
+        auto ui = std::make_unique<Lv2Ui> (*plugin, host);
+        *widget = ui->getWidget();
+        return *widget != nullptr ? ui.release() : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void cleanupUi (LV2UI_Handle handle)
