@@ -138,6 +138,29 @@ TEST_F (Lv2UiTest, OpensInTheHostsWindowAndAsksForItsSize)
     EXPECT_TRUE (side.writes.empty());
 }
 
+// A host that resizes its window to another shape without asking (Ardour
+// does) gets back the largest size of the editor's own shape that fits.
+TEST_F (Lv2UiTest, AnotherShapeFromTheHostIsAnsweredWithOneThatFits)
+{
+    ASSERT_TRUE (openUi());
+    idleFor (3);
+    ASSERT_FALSE (side.sizeRequests.empty());
+    const auto natural = side.sizeRequests.back();
+    const auto* hostResize = static_cast<const LV2UI_Resize*> (descriptor->extension_data (LV2_UI__resize));
+    ASSERT_NE (hostResize, nullptr);
+
+    const int width = natural.first * 2, height = natural.second;
+    side.sizeRequests.clear();
+    hostResize->ui_resize (ui, width, height);
+    idleFor (10);
+
+    ASSERT_FALSE (side.sizeRequests.empty()) << "the editor kept the host's shape without a word";
+    const auto answer = side.sizeRequests.back();
+    EXPECT_LE (answer.first, width);
+    EXPECT_LE (answer.second, height);
+    EXPECT_NEAR ((double) answer.first / answer.second, (double) natural.first / natural.second, 0.02);
+}
+
 TEST_F (Lv2UiTest, WithoutTheInstanceItDeclines)
 {
     parentFeature = { LV2_UI__parent, reinterpret_cast<void*> (parent) };
