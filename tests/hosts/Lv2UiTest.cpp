@@ -16,8 +16,10 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <memory>
 
@@ -30,11 +32,21 @@ struct HostSide
 {
     std::vector<std::pair<std::uint32_t, float>> writes;
     std::vector<std::pair<int, int>> sizeRequests;
+    // Every write and touch in order: "touch <port>", "write <port>", "release <port>".
+    std::vector<std::string> events;
+
+    static void touch (LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
+    {
+        static_cast<HostSide*> (handle)->events.push_back ((grabbed ? "touch " : "release ") + std::to_string (port));
+    }
 
     static void write (LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t protocol, const void* buffer)
     {
         if (protocol == 0 && size == sizeof (float))
+        {
             static_cast<HostSide*> (controller)->writes.emplace_back (port, *static_cast<const float*> (buffer));
+            static_cast<HostSide*> (controller)->events.push_back ("write " + std::to_string (port));
+        }
     }
 
     static int resize (LV2UI_Feature_Handle handle, int width, int height)
@@ -92,7 +104,9 @@ protected:
         parentFeature = { LV2_UI__parent, reinterpret_cast<void*> (parent) };
         resize = { &side, &HostSide::resize };
         resizeFeature = { LV2_UI__resize, &resize };
-        const LV2_Feature* features[] = { &instanceFeature, &parentFeature, &resizeFeature, nullptr };
+        touch = { &side, &HostSide::touch };
+        touchFeature = { LV2_UI__touch, &touch };
+        const LV2_Feature* features[] = { &instanceFeature, &parentFeature, &resizeFeature, &touchFeature, nullptr };
         ui = descriptor->instantiate (descriptor, kPluginUri, bundlePath().c_str(), &HostSide::write, &side, &widget, features);
         return ui != nullptr;
     }
@@ -120,8 +134,43 @@ protected:
     Display* display = nullptr;
     Window parent = 0;
     HostSide side;
+    // A click as the X server delivers one, at a point of the editor's window.
+    void click (int x, int y)
+    {
+        for (const int type : { ButtonPress, ButtonRelease })
+        {
+            XEvent event {};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = reinterpret_cast<Window> (widget);
+            event.xbutton.root = DefaultRootWindow (display);
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
+            event.xbutton.same_screen = True;
+            XSendEvent (display, event.xbutton.window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XSync (display, False);
+            idleFor (5);
+        }
+    }
+
+    // Idles as the host does until `done` holds, or two seconds have passed.
+    template <typename Condition>
+    bool idleUntil (Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+        while (! done() && std::chrono::steady_clock::now() < deadline)
+        {
+            idleFor (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        return done();
+    }
+
     LV2UI_Resize resize {};
-    LV2_Feature instanceFeature {}, parentFeature {}, resizeFeature {};
+    LV2UI_Touch touch {};
+    LV2_Feature instanceFeature {}, parentFeature {}, resizeFeature {}, touchFeature {};
     LV2UI_Handle ui = nullptr;
     LV2UI_Widget widget = nullptr;
 };
@@ -208,6 +257,28 @@ TEST_F (Lv2UiTest, TellsTheHostTheValuesItHoldsThatThePortsDoNot)
         EXPECT_NEAR (written[portOf (id)], value, 1.0e-3);
     }
     EXPECT_GE (differing, 10);
+}
+
+// The user's click on the motor's Run button: the host hears it as a port
+// write inside a touch, so Ardour's control follows and Touch records it.
+TEST_F (Lv2UiTest, TheUsersClickReachesTheHostInsideATouch)
+{
+    ASSERT_TRUE (openUi());
+    idleFor (3);
+    ASSERT_FALSE (side.sizeRequests.empty());
+    // The editor at its natural size (592 x 408): Run sits at the right, under the Time knob.
+    ASSERT_EQ (side.sizeRequests.back(), std::make_pair (592, 408));
+    side.events.clear();
+    side.writes.clear();
+
+    click (534, 217);
+    idleUntil ([this] { return side.events.size() >= 3; });
+
+    const auto port = std::to_string (portOf ("running"));
+    const std::vector<std::string> expected { "touch " + port, "write " + port, "release " + port };
+    EXPECT_EQ (side.events, expected);
+    ASSERT_EQ (side.writes.size(), 1u);
+    EXPECT_EQ (side.writes[0].second, 0.0f) << "the motor was running; the click stops it";
 }
 
 // Automation the host plays back reaches the editor through port_event; it
