@@ -229,3 +229,119 @@ float Lv2Host::getControlOutput (const std::string& symbol) const
             return port.controlValue;
     return std::numeric_limits<float>::quiet_NaN();
 }
+
+float Lv2Host::getControl (const std::string& symbol) const
+{
+    for (const auto& port : ports)
+        if (port.kind == PortKind::control && port.isInput && port.symbol == symbol)
+            return port.controlValue;
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Lv2Host::setControl (const std::string& symbol, float value)
+{
+    for (auto& port : ports)
+    {
+        if (port.kind == PortKind::control && port.isInput && port.symbol == symbol)
+        {
+            port.controlValue = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const void* Lv2Host::portValueCallback (const char* symbol, void* self, std::uint32_t* size, std::uint32_t* type)
+{
+    auto* host = static_cast<Lv2Host*> (self);
+    for (auto& port : host->ports)
+    {
+        if (port.kind == PortKind::control && port.isInput && port.symbol == symbol)
+        {
+            *size = sizeof (float);
+            *type = host->map (LV2_ATOM__Float);
+            return &port.controlValue;
+        }
+    }
+    *size = 0;
+    *type = 0;
+    return nullptr;
+}
+
+void Lv2Host::setPortValueCallback (const char* symbol, void* self, const void* value, std::uint32_t size, std::uint32_t type)
+{
+    auto* host = static_cast<Lv2Host*> (self);
+    if (type == host->map (LV2_ATOM__Float) && size == sizeof (float))
+        host->setControl (symbol, *static_cast<const float*> (value));
+    else if (type == host->map (LV2_ATOM__Double) && size == sizeof (double))
+        host->setControl (symbol, (float) *static_cast<const double*> (value));
+    else if (type == host->map (LV2_ATOM__Int) && size == sizeof (std::int32_t))
+        host->setControl (symbol, (float) *static_cast<const std::int32_t*> (value));
+}
+
+LilvState* Lv2Host::saveState()
+{
+    if (instance == nullptr)
+        return nullptr;
+    return lilv_state_new_from_instance (plugin, instance, &uridMap, nullptr, nullptr, nullptr, nullptr,
+                                         &Lv2Host::portValueCallback, this,
+                                         LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+}
+
+void Lv2Host::restoreState (const LilvState* state)
+{
+    if (instance != nullptr && state != nullptr)
+        lilv_state_restore (state, instance, &Lv2Host::setPortValueCallback, this, 0, features.data());
+}
+
+LilvState* Lv2Host::loadPreset (const std::string& label)
+{
+    if (plugin == nullptr)
+        return nullptr;
+    const Node presetClass { lilv_new_uri (world, LV2_PRESETS__Preset) };
+    const Node labelPredicate { lilv_new_uri (world, "http://www.w3.org/2000/01/rdf-schema#label") };
+    LilvState* found = nullptr;
+    LilvNodes* presets = lilv_plugin_get_related (plugin, presetClass.get());
+    LILV_FOREACH (nodes, it, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get (presets, it);
+        lilv_world_load_resource (world, preset);
+        LilvNodes* labels = lilv_world_find_nodes (world, preset, labelPredicate.get(), nullptr);
+        const bool matches = labels != nullptr && lilv_nodes_size (labels) > 0
+                             && label == lilv_node_as_string (lilv_nodes_get_first (labels));
+        lilv_nodes_free (labels);
+        if (matches && found == nullptr)
+            found = lilv_state_new_from_world (world, &uridMap, preset);
+    }
+    lilv_nodes_free (presets);
+    return found;
+}
+
+namespace
+{
+struct StoredText
+{
+    LV2_URID key = 0;
+    std::string text;
+};
+
+LV2_State_Status storeText (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size, std::uint32_t, std::uint32_t)
+{
+    auto* stored = static_cast<StoredText*> (handle);
+    if (key == stored->key && value != nullptr)
+        stored->text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+    return LV2_STATE_SUCCESS;
+}
+} // namespace
+
+std::string Lv2Host::storedText (const std::string& keyUri)
+{
+    if (instance == nullptr)
+        return {};
+    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (iface == nullptr)
+        return {};
+    StoredText stored { map (keyUri.c_str()), {} };
+    iface->save (lilv_instance_get_handle (instance), storeText, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    return stored.text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/state/state.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
@@ -37,6 +38,28 @@ public:
 
     // Value of a control output port by symbol (such as "latency"), NaN when absent.
     float getControlOutput (const std::string& symbol) const;
+    // A control input port's value by symbol (NaN when absent), and setting
+    // it as a host does between blocks; false for an unknown symbol.
+    float getControl (const std::string& symbol) const;
+    bool setControl (const std::string& symbol, float value);
+
+    LilvWorld* getWorld() const noexcept { return world; }
+    // What a host hands a UI as instance-access: the plug-in's own handle.
+    void* getInstanceHandle() const noexcept { return instance != nullptr ? lilv_instance_get_handle (instance) : nullptr; }
+    const LilvPlugin* getPlugin() const noexcept { return plugin; }
+
+    // The host's side of the state extension, through lilv: the instance's
+    // state with the input ports' values (free with lilv_state_free), and a
+    // restore that sets the ports the state holds.
+    LilvState* saveState();
+    void restoreState (const LilvState* state);
+    // A preset of the bundle by its label, ready to restore; null when none.
+    LilvState* loadPreset (const std::string& label);
+    // The text the plug-in itself stores under `keyUri`, asked directly
+    // through its state interface; empty when it stores none.
+    std::string storedText (const std::string& keyUri);
+    LV2_URID_Map* getMap() noexcept { return &uridMap; }
+    LV2_URID_Unmap* getUnmap() noexcept { return &uridUnmap; }
 
 private:
     enum class PortKind { audio, control, atom, other };
@@ -54,6 +77,8 @@ private:
     static LV2_URID mapCallback (LV2_URID_Map_Handle handle, const char* uriText);
     static const char* unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid);
     void resetAtomPorts();
+    static const void* portValueCallback (const char* symbol, void* self, std::uint32_t* size, std::uint32_t* type);
+    static void setPortValueCallback (const char* symbol, void* self, const void* value, std::uint32_t size, std::uint32_t type);
 
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;

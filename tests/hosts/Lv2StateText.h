@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Reads back what the plug-in stores under its state key: JUCE's base64 text
+// ("<size>.<chars>") of the processor's state block ("VC2!", a length, the
+// XML), so a test can see the values a state holds without loading JUCE.
+namespace lv2state
+{
+
+// The state's XML, or empty when the text is not such a block.
+std::string decodeStateXml (const std::string& text);
+
+// An attribute of the first element named `element`; with `id`, of the first
+// such element whose id is `id` (a parameter's <PARAM id=...>).
+std::optional<std::string> attribute (const std::string& xml, const std::string& element, const std::string& name,
+                                      const std::string& id = {});
+
+std::optional<double> number (const std::string& xml, const std::string& element, const std::string& name,
+                              const std::string& id = {});
+
+} // namespace lv2state
