@@ -17,10 +17,21 @@
 # openbox, xdotool, x11-apps and netpbm, and a built VST3 (./build).
 # Coordinates are those of Ardour 7.3's default layout on a 1600 x 1000
 # screen with openbox; another Ardour version may need them adjusted.
+# With SPOOLWANE_ARDOUR_FORMAT=lv2 the LV2 bundle is checked instead, for
+# steps 1 and 5 (Ardour's preset list and window handling differ there).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bundle="${1:-$root/build/source/Spoolwane_artefacts/Release/VST3/Corvale Umberine.vst3}"
+format="${SPOOLWANE_ARDOUR_FORMAT:-vst3}"
+if [ "$format" = lv2 ]; then
+  bundle="${1:-$root/build/source/Spoolwane_artefacts/Release/LV2/Corvale Umberine.lv2}"
+  plugin_name="https://corvale.audio/plugins/spoolwane"
+  plugin_type=LV2
+else
+  bundle="${1:-$root/build/source/Spoolwane_artefacts/Release/VST3/Corvale Umberine.vst3}"
+  plugin_name="Corvale Umberine"
+  plugin_type=VST3
+fi
 out="${SPOOLWANE_ARDOUR_CHECK_DIR:-$root/build/ardour-check}"
 for tool in ardour ardour7-lua Xvfb openbox xdotool xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "check-in-ardour: $tool is missing (apt-get install ardour xvfb openbox xdotool x11-apps netpbm)"; exit 2; }
@@ -34,7 +45,7 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; r
 trap cleanup EXIT
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache"
-export XDG_DATA_HOME="$scratch/home/.local/share" VST3_PATH="$scratch/vst3"
+export XDG_DATA_HOME="$scratch/home/.local/share" VST3_PATH="$scratch/vst3" LV2_PATH="$scratch/vst3"
 ln -s "$bundle" "$scratch/vst3/$(basename "$bundle")"
 # Past Ardour's first-run wizard and its audio setup dialog, on the Dummy backend.
 touch "$HOME/.config/ardour7/.a7"
@@ -58,16 +69,18 @@ cat >"$HOME/.config/ardour7/config" <<'CONFIG'
   </Extra>
 </Ardour>
 CONFIG
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$scratch/vst3/$(basename "$bundle")" >/dev/null
+if [ "$plugin_type" = VST3 ]; then
+  LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$scratch/vst3/$(basename "$bundle")" >/dev/null
+fi
 
 # A session with one track and the plug-in on it, made headless.
-cat >"$scratch/make.lua" <<'LUA'
+cat >"$scratch/make.lua" <<LUA
 AudioEngine:set_backend ("None (Dummy)", "", "")
 AudioEngine:start (false)
 local s = create_session (arg[1], "check", 48000)
 local tracks = s:new_audio_track (2, 2, nil, 1, "Tape", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 for t in tracks:iter () do
-  t:to_route ():add_processor_by_index (ARDOUR.LuaAPI.new_plugin (s, "Corvale Umberine", ARDOUR.PluginType.VST3, ""), 0, nil, true)
+  t:to_route ():add_processor_by_index (ARDOUR.LuaAPI.new_plugin (s, "$plugin_name", ARDOUR.PluginType.$plugin_type, ""), 0, nil, true)
 end
 s:save_state ("", false, false, false, false, false)
 close_session ()
@@ -106,6 +119,34 @@ startArdour() {
   sleep 3
 }
 
+typingCheck() {
+  echo "5. typing into the editor's text fields"
+  eval "$(xdotool getwindowgeometry --shell "$(window "Tape: Corvale")")"
+  # Positions inside the editor at 100 %, below the window's top edge.
+  xdotool mousemove $((X + 75)) $((Y + 233)) click --repeat 2 --delay 80 1 # Wow's value
+  sleep 1
+  xdotool key 4 0 Return
+  sleep 1
+  shot 5-wow-typed
+  xdotool mousemove $((X + 517)) $((Y + 32)) click --repeat 2 --delay 80 1 # random amount
+  sleep 1
+  xdotool key BackSpace 5 5 Return
+  sleep 1
+  shot 5-amount-typed
+  xdotool mousemove $((X + 257)) $((Y + 32)) click 1 # save
+  sleep 2
+  xdotool type --delay 60 "Typed In Ardour"
+  xdotool key Return
+  sleep 2
+  shot 5-saved
+  echo "  look for Wow 40.0 %, random amount 55 % and the preset \"Typed In Ardour\""
+  if [ -f "$HOME/Documents/Pellam Quennet/Presets/Spoolwane/Typed In Ardour.pqpreset" ]; then
+    echo "  the typed preset name was saved"
+  else
+    echo "  the save dialog did not get the typed name"; exit 1
+  fi
+}
+
 echo "1. the editor from the mixer strip"
 startArdour first
 xdotool mousemove 466 358 click --repeat 2 --delay 80 1
@@ -113,6 +154,11 @@ waitFor "Tape: Corvale" 20 || { echo "  the editor did not open"; exit 1; }
 sleep 2
 echo "  open at $(editorSize) (the editor plus Ardour's 34-pixel toolbar)"
 shot 1-editor
+if [ "$plugin_type" = LV2 ]; then
+  typingCheck
+  echo "check-in-ardour: done (LV2: steps 1 and 5); look at the pictures in $out"
+  exit 0
+fi
 
 echo "2. \"Chewed Tape\" from Ardour's preset box"
 xdotool mousemove 513 174 click 1
@@ -122,31 +168,7 @@ sleep 3
 shot 2-program
 if answers; then echo "  Ardour answers"; else echo "  Ardour no longer answers: frozen"; exit 1; fi
 
-echo "5. typing into the editor's text fields"
-eval "$(xdotool getwindowgeometry --shell "$(window "Tape: Corvale")")"
-# Positions inside the editor at 100 %, below the window's top edge.
-xdotool mousemove $((X + 75)) $((Y + 233)) click --repeat 2 --delay 80 1 # Wow's value
-sleep 1
-xdotool key 4 0 Return
-sleep 1
-shot 5-wow-typed
-xdotool mousemove $((X + 517)) $((Y + 32)) click --repeat 2 --delay 80 1 # random amount
-sleep 1
-xdotool key BackSpace 5 5 Return
-sleep 1
-shot 5-amount-typed
-xdotool mousemove $((X + 257)) $((Y + 32)) click 1 # save
-sleep 2
-xdotool type --delay 60 "Typed In Ardour"
-xdotool key Return
-sleep 2
-shot 5-saved
-echo "  look for Wow 40.0 %, random amount 55 % and the preset \"Typed In Ardour\""
-if [ -f "$HOME/Documents/Pellam Quennet/Presets/Spoolwane/Typed In Ardour.pqpreset" ]; then
-  echo "  the typed preset name was saved"
-else
-  echo "  the save dialog did not get the typed name"; exit 1
-fi
+typingCheck
 
 echo "3. sizes Ardour imposes without asking"
 editor="$(window "Tape: Corvale")"

@@ -2,6 +2,8 @@
 
 #include "pq/look/Colours.h"
 
+#include "PqResources.h"
+
 #include <map>
 #include <mutex>
 
@@ -24,12 +26,12 @@ void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, f
 }
 
 /** The cap pictures: the 256-pixel one for sizes up to 96, the 512-pixel one
-    above. The product ships no cap pictures yet, so both are invalid and the
-    drawn cap serves every size. */
+    above. Invalid when the picture is missing or cannot be read. */
 juce::Image capArtwork (bool large)
 {
-    juce::ignoreUnused (large);
-    return {};
+    int size = 0;
+    const auto* data = pq_resources::getNamedResource (large ? "knob_cap_512_png" : "knob_cap_256_png", size);
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
 }
 
 juce::Image resampleArtwork (juce::Image source, int size)

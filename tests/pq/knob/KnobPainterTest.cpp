@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -124,21 +126,33 @@ TEST (KnobPainter, DisabledKnobHasADisabledPointerAtReducedOpacity)
     EXPECT_GT (pq::test::channelDistance (disabled, enabled), 60);
 }
 
-TEST (KnobCap, FallsBackToTheDrawnCapAndClampsItsSize)
+// The cap pictures are embedded; every size comes from them, the larger
+// picture above 96 pixels, scaled down with high quality.
+TEST (KnobCap, ServesTheEmbeddedPictureAtEverySizeAndClampsIt)
 {
-    // No cap picture ships, so the cache serves the drawn cap.
-    const auto cap = pq::getKnobCapImage (48);
-    const auto drawn = pq::drawFallbackKnobCap (48);
-    ASSERT_EQ (cap.getWidth(), 48);
-    for (const auto p : { juce::Point<int> (24, 24), juce::Point<int> (24, 8), juce::Point<int> (10, 30) })
-        EXPECT_EQ (cap.getPixelAt (p.x, p.y), drawn.getPixelAt (p.x, p.y));
+    for (const int size : { 24, 48, 96, 97, 180, 512 })
+    {
+        SCOPED_TRACE (size);
+        const auto cap = pq::getKnobCapImage (size);
+        ASSERT_EQ (cap.getWidth(), size);
+        ASSERT_EQ (cap.getHeight(), size);
+        // Transparent in the corners, opaque dark metal in the middle, the
+        // bronze rim (red above blue) on the disc's edge at 0.375 of the size.
+        const auto c = size / 2;
+        const auto drawn = pq::drawFallbackKnobCap (size);
+        int difference = 0;
+        for (int x = c / 2; x < c + c / 2; ++x)
+            difference = std::max (difference, pq::test::channelDistance (cap.getPixelAt (x, c), drawn.getPixelAt (x, c)));
+        EXPECT_GT (difference, 8) << "the drawn fallback, not the picture";
 
-    // Transparent outside the disc and its shadow, opaque dark metal inside.
-    EXPECT_EQ (cap.getPixelAt (0, 0).getAlpha(), 0);
-    EXPECT_EQ (cap.getPixelAt (24, 24).getAlpha(), 255);
-    EXPECT_LT (cap.getPixelAt (24, 24).getBrightness(), 0.25f);
-
+        EXPECT_EQ (cap.getPixelAt (0, 0).getAlpha(), 0);
+        EXPECT_EQ (cap.getPixelAt (c, c).getAlpha(), 255);
+        EXPECT_LT (cap.getPixelAt (c, c).getBrightness(), 0.3f);
+        const auto rim = cap.getPixelAt (c - juce::roundToInt (0.36f * (float) size), c);
+        EXPECT_GT ((int) rim.getRed(), (int) rim.getBlue() + 20) << "no bronze on the rim";
+    }
     EXPECT_EQ (pq::getKnobCapImage (2).getWidth(), 8);
     EXPECT_EQ (pq::getKnobCapImage (4096).getWidth(), 1024);
 }
+
 } // namespace
