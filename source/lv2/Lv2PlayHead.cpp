@@ -1,6 +1,6 @@
 #include "Lv2PlayHead.h"
 
-#include <lv2/atom/util.h>
+#include "AtomUtil.h"
 #include <lv2/time/time.h>
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "halden/ProcessorConstants.h"
 
-#include <lv2/atom/util.h>
+#include "AtomUtil.h"
 
 #include <cmath>
 #include <cstring>
