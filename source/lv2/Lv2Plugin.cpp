@@ -124,7 +124,11 @@ void Lv2Plugin::readControlEvents() noexcept
 {
     if (controlIn == nullptr || ! playHead.has_value())
         return;
-    LV2_ATOM_SEQUENCE_FOREACH (controlIn, event)
+    // The functions behind LV2_ATOM_SEQUENCE_FOREACH, spelt out: the macro's
+    // C declaration warns in C++.
+    for (auto* event = lv2_atom_sequence_begin (&controlIn->body);
+         ! lv2_atom_sequence_is_end (&controlIn->body, controlIn->atom.size, event);
+         event = lv2_atom_sequence_next (event))
         playHead->read (event->body);
 }
 
