@@ -33,8 +33,9 @@ packages=(
   # the LV2 headers
   lv2-dev
   # scripts/package.sh: dpkg-shlibdeps computes the package's dependencies,
-  # lintian checks the package, zip for the Windows bundle
-  dpkg-dev lintian zip
+  # file finds the binaries to strip, lintian checks the package, zip for the
+  # Windows bundle
+  dpkg-dev file lintian zip
 )
 
 if [ "$tests" -eq 1 ]; then
@@ -49,6 +50,8 @@ if [ "$tests" -eq 1 ]; then
     xvfb xauth fonts-sora fonts-jetbrains-mono
     # xwininfo, to find the standalone app's window in its test
     x11-utils
+    # man, which the package test asks for the tools' pages
+    man-db
     # Ardour 7, the real host its tests run headless (ardour7-lua)
     ardour
   )
