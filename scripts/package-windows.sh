@@ -38,6 +38,12 @@ trap 'rm -rf "$stage"' EXIT
 sed 's/$/\r/' "$root/LICENSE" > "$stage/LICENSE.txt"
 "$root/scripts/make-copyright.sh" | sed 's/$/\r/' > "$stage/COPYRIGHT.txt"
 
+# The bundle as shipped: its library without debugging symbols (13 MB to a
+# few), as the Linux package's are.
+cp -R "$bundle" "$stage/"
+bundle="$stage/$product.vst3"
+x86_64-w64-mingw32-strip --strip-unneeded "$bundle/Contents/x86_64-win/$product.vst3"
+
 makensis -V2 -DVERSION="$version" -DBUNDLE="$bundle" -DLICENSE="$stage/LICENSE.txt" \
   -DCOPYRIGHT="$stage/COPYRIGHT.txt" -DOUTFILE="$stage/$name-setup.exe" \
   "$root/packaging/windows/spoolwane.nsi" >&2

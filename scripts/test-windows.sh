@@ -28,9 +28,9 @@ fi
 build_seconds=$((SECONDS - start))
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-if [ ! -f "$linux_build/build.ninja" ]; then
-  cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+# The probe is a test target: a tree last built by main.sh or package.sh
+# (build.sh --shipped) has the tests switched off.
+cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPOOLWANE_TESTS=ON >/dev/null
 cmake --build "$linux_build" --target spoolwane_vst3_probe >/dev/null || {
   echo "windows: 0 passed, 1 failed (the Linux probe did not build)"
   exit 1
