@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Spoolwane needs to build, install and test.
-# Does nothing (and needs no network) when they are all installed already.
-# With --windows: also what the Windows cross-build and its Wine checks need,
-# including Debian's source archive for the libraries built from source.
+# Installs the Debian packages Spoolwane needs to build, install and package
+# the plug-ins and tools (what scripts/main.sh needs, no more: a fresh machine
+# fetches only that). Does nothing (and needs no network) when they are all
+# installed already.
+# With --tests: also what the test suite and benchmarks need (scripts/test.sh).
+# With --windows: also what the Windows cross-build, its installer and its
+# Wine checks need, including Debian's source archive for the libraries built
+# from source.
 set -euo pipefail
 
+tests=0
 windows=0
-if [ "${1:-}" = "--windows" ]; then
-  windows=1
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --tests) tests=1 ;;
+    --windows) windows=1 ;;
+    *) echo "install-deps: unknown option $arg (--tests, --windows)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   # toolchain
@@ -19,21 +28,34 @@ packages=(
   libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   # the renderer's audio files (every codec libsndfile reads and writes), and
-  # its manual page, made from its --help
+  # both tools' manual pages, made from their --help
   libsndfile1-dev help2man
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev
-  # renderer tests: sox generates inputs, GNU parallel runs a batch beside the tool's own
-  sox parallel
-  # LV2: headers, the lilv host library and its command-line tools
-  lv2-dev liblilv-dev lilv-utils sordi
-  # editor tests run under a virtual display with the product's typefaces
-  xvfb xauth fonts-sora fonts-jetbrains-mono
-  # xwininfo, to find the standalone app's window in its test
-  x11-utils
-  # Ardour 7, the real host its tests run headless (ardour7-lua)
-  ardour
+  # the LV2 headers
+  lv2-dev
+  # scripts/package.sh: dpkg-shlibdeps computes the package's dependencies,
+  # file finds the binaries to strip, lintian checks the package, zip for the
+  # Windows bundle
+  dpkg-dev file lintian zip
 )
+
+if [ "$tests" -eq 1 ]; then
+  packages+=(
+    # tests and benchmarks
+    libgtest-dev libbenchmark-dev
+    # renderer tests: sox generates inputs, GNU parallel runs a batch beside the tool's own
+    sox parallel
+    # LV2: the lilv host library and its command-line tools; sord_validate
+    liblilv-dev lilv-utils sordi
+    # editor tests run under a virtual display with the product's typefaces
+    xvfb xauth fonts-sora fonts-jetbrains-mono
+    # xwininfo, to find the standalone app's window in its test
+    x11-utils
+    # man, which the package test asks for the tools' pages
+    man-db
+    # Ardour 7, the real host its tests run headless (ardour7-lua)
+    ardour
+  )
+fi
 
 if [ "$windows" -eq 1 ]; then
   packages+=(
@@ -42,6 +64,8 @@ if [ "$windows" -eq 1 ]; then
     mingw-w64-x86-64-dev libz-mingw-w64-dev
     # `apt-get source` for libjpeg-turbo and libpng; Wine to run the checks
     dpkg-dev wine64 xauth
+    # the Windows installer (makensis with 64-bit stubs)
+    nsis
   )
 fi
 

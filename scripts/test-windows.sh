@@ -28,9 +28,9 @@ fi
 build_seconds=$((SECONDS - start))
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-if [ ! -f "$linux_build/build.ninja" ]; then
-  cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+# The probe is a test target: a tree last built by main.sh or package.sh
+# (build.sh --shipped) has the tests switched off.
+cmake -S "$root" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPOOLWANE_TESTS=ON >/dev/null
 cmake --build "$linux_build" --target spoolwane_vst3_probe >/dev/null || {
   echo "windows: 0 passed, 1 failed (the Linux probe did not build)"
   exit 1
@@ -96,6 +96,40 @@ step "Linux: restore the Windows state" on_linux load-state "$linux_bundle" "$ou
 step "Windows: the editor opens and closes (virtual display)" \
   xvfb-run -a -s "-screen 0 1920x1200x24" "${wine[@]}" "$windows_probe" editor "$windows_bundle" "Z:$out/editor.bmp"
 "$wineserver" -w
+
+# The installer as a user runs it: silent install, the bundle loaded and
+# rendering from where hosts look, silent uninstall taking all of it away.
+installed_bundle='C:\Program Files\Common Files\VST3\Corvale Umberine.vst3'
+drive_c="$WINEPREFIX/drive_c"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Spoolwane'
+installer_files() { find "$drive_c" -path '*Corvale*' | sort; }
+# The uninstaller runs a copy of itself and returns at once: wait for Wine's
+# processes to end, as Windows' "Apps" list does for the uninstaller's window.
+wine_and_wait() { "${wine[@]}" "$@" && "$wineserver" -w; }
+nothing_left() { local left; left="$(installer_files)"; [ -z "$left" ] || { echo "left: $left"; return 1; }; }
+# What an earlier run that stopped half-way may have left goes first.
+rm -rf "$drive_c/Program Files/Common Files/VST3/Corvale Umberine.vst3" "$drive_c/Program Files/Corvale Audio"
+"${wine[@]}" reg delete "$uninstall_key" /f >/dev/null 2>&1
+mkdir -p "$out/package"
+step "Installer: made from the Windows build" bash -c '"$1" --no-build "$2" >"$2/files.txt"' _ \
+  "$root/scripts/package-windows.sh" "$out/package"
+setup="$(head -n 1 "$out/package/files.txt" 2>/dev/null)"
+step "Installer: nothing of the product there before" nothing_left
+step "Installer: silent install" wine_and_wait "$setup" /S
+step "Installer: the bundle is in Common Files\\VST3" \
+  test -f "$drive_c/Program Files/Common Files/VST3/Corvale Umberine.vst3/Contents/x86_64-win/Corvale Umberine.vst3"
+step "Installer: the licence is installed" test -f "$drive_c/Program Files/Corvale Audio/Corvale Umberine/LICENSE.txt"
+step "Installer: the uninstaller is registered" "${wine[@]}" reg query "$uninstall_key" /v QuietUninstallString
+step "Installed: describe" on_windows describe "$installed_bundle" "Z:$out/installed.txt"
+step "Installed: describes the plug-in as the Linux build does" diff -u "$out/linux.txt" "$out/installed.txt"
+step "Installed: render program 3 and compare with Linux" \
+  on_windows render "$installed_bundle" 3 "Z:$out/installed-3.f32" "Z:$out/linux-3.f32" "$tolerance"
+installed_list="$(installer_files)"
+step "Installer: silent uninstall" wine_and_wait 'C:\Program Files\Corvale Audio\Corvale Umberine\uninstall.exe' /S
+step "Uninstall: every installed file is gone" nothing_left
+step "Uninstall: the uninstaller is unregistered" bash -c '! "${@:2}" reg query "$1" >/dev/null 2>&1' _ \
+  "$uninstall_key" "${wine[@]}"
+echo "windows: the installer installed $(grep -c . <<<"$installed_list") files and folders"
 
 largest=$(sed -nE 's/^(ok  |FAIL) +largest difference from the reference ([^ ]+) .*/\2/p' "$out/steps.log" | sort -g | tail -n 1)
 echo "windows: largest Linux/Windows output difference over all programs: ${largest:-none measured}"

@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${SPOOLWANE_BUILD_DIR:-$root/build}"
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 SPOOLWANE_BUILD_DIR="$build_dir" "$root/scripts/build.sh"
 
 ctest_log="$build_dir/ctest.log"

@@ -6,14 +6,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #ifndef SPOOLWANE_VST3_BUNDLE
 #error "SPOOLWANE_VST3_BUNDLE must name the built .vst3 bundle"
 #endif
+#ifndef SPOOLWANE_PROJECT_VERSION
+#error "SPOOLWANE_PROJECT_VERSION must be the project's version"
+#endif
 
 namespace
 {
+
+// The build's bundle, or the one SPOOLWANE_VST3_UNDER_TEST names: the package
+// test points this suite at the bundle the .deb installed.
+juce::String bundleUnderTest()
+{
+    const char* installed = std::getenv ("SPOOLWANE_VST3_UNDER_TEST");
+    return installed != nullptr && *installed != 0 ? juce::String (installed) : juce::String (SPOOLWANE_VST3_BUNDLE);
+}
 
 constexpr double kSampleRateHz = 48000.0;
 constexpr int kBlockSize = 512;
@@ -66,7 +78,7 @@ protected:
         description = std::make_unique<juce::PluginDescription>();
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, SPOOLWANE_VST3_BUNDLE);
+        format.findAllTypesForFile (found, bundleUnderTest());
         if (found.size() == 1)
             *description = *found.getFirst();
         else
@@ -77,7 +89,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE (description, nullptr) << "no single plug-in class found in " << SPOOLWANE_VST3_BUNDLE;
+        ASSERT_NE (description, nullptr) << "no single plug-in class found in " << bundleUnderTest();
         formats.addFormat (new juce::VST3PluginFormat());
     }
 
@@ -120,7 +132,8 @@ TEST_F (Vst3Host, DescribesTheProductAsAnEffect)
 {
     EXPECT_EQ (description->name, "Corvale Umberine");
     EXPECT_EQ (description->manufacturerName, "Corvale Audio");
-    EXPECT_EQ (description->version, "1.0.0");
+    EXPECT_EQ (description->version, SPOOLWANE_PROJECT_VERSION);
+    EXPECT_EQ (description->fileOrIdentifier, bundleUnderTest());
     EXPECT_TRUE (description->category.contains ("Fx")) << description->category;
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->pluginFormatName, "VST3");

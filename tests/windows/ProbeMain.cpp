@@ -86,7 +86,8 @@ int describe (IPluginFactory2& factory, probe::Plugin& plugin, const std::string
         {
             check (std::string (info.name) == "Corvale Umberine", "effect class is named Corvale Umberine");
             check (std::string (info.subCategories).find ("Fx") != std::string::npos, "effect class is in category Fx");
-            check (std::string (info.version) == "1.0.0", "effect class version is 1.0.0");
+            check (std::string (info.version) == SPOOLWANE_PROJECT_VERSION,
+                   std::string ("effect class version is ") + SPOOLWANE_PROJECT_VERSION);
         }
     }
 
