@@ -14,9 +14,8 @@ double Saturator::antiderivativeAt (double x, double bias, double tanhBias) noex
 
 // The antiderivative F is a pure function of the input and the bias, so F at
 // the previous input is the value computed a frame earlier while the bias
-// holds. The costly exponentials and logarithms run as batches over the chunk,
-// where the calls are independent of each other, and only for the inputs
-// whose F the divided difference will use.
+// holds. The log-cosh tails run as one batch over the chunk, where they are
+// independent of each other.
 void Saturator::beginChunk (const FrameControls& c, const double driven[2][kChunkFrames], int frames) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
@@ -31,16 +30,15 @@ void Saturator::beginChunk (const FrameControls& c, const double driven[2][kChun
         for (int i = 0; i < frames; ++i)
             div[i] = std::fabs (x[i] - (i > 0 ? x[i - 1] : carriedInput)) > voicing::kSaturatorStepLimit;
 
+        // F is needed on almost every frame of real audio, so it is worked out
+        // for all of them: cheaper than a branch per frame.
         double magnitude[kChunkFrames];
         for (int i = 0; i < frames; ++i)
         {
             need[i] = div[i] || (i + 1 < frames && div[i + 1]);
             magnitude[i] = saturatorMagnitude (x[i], c.bias[i]);
         }
-        for (int i = 0; i < frames; ++i)
-            F[i] = need[i] ? std::exp (-2.0 * magnitude[i]) : 0.0;
-        for (int i = 0; i < frames; ++i)
-            F[i] = need[i] ? std::log1p (F[i]) : 0.0;
+        LogCoshTail::evaluate (magnitude, F, frames);
         for (int i = 0; i < frames; ++i)
             F[i] = saturatorAntiderivative (x[i], magnitude[i], F[i], c.tanhBias[i]);
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <string>
+#include <cstdio>
 
 namespace spoolwane::test
 {
@@ -45,7 +45,9 @@ public:
         ASSERT_GT (peak, 0.0);
         const double bound = kBoundOfPeak * peak;
         // What the report quotes: the measured deviation, however small.
-        ::testing::Test::RecordProperty ("largest_share_of_peak", std::to_string (largestShareOfPeak()));
+        char share[32];
+        std::snprintf (share, sizeof share, "%.3g", largestShareOfPeak());
+        ::testing::Test::RecordProperty ("largest_share_of_peak", share);
         if (! quantises)
         {
             EXPECT_LE (largest, bound) << "largest difference " << largest << " against a peak of " << peak;
