@@ -112,6 +112,8 @@ void defaults96k (benchmark::State& s) { runEngine (s, Situation::defaults, 9600
 void everythingAtFull48k (benchmark::State& s) { runEngine (s, Situation::everythingAtFull, 48000.0); }
 void profileCrossfade48k (benchmark::State& s) { runEngine (s, Situation::profileCrossfade, 48000.0); }
 void motorGlideWithResync48k (benchmark::State& s) { runEngine (s, Situation::motorGlide, 48000.0); }
+void profileCrossfade48kSmallBlocks (benchmark::State& s) { runEngine (s, Situation::profileCrossfade, 48000.0, kSmallBlockFrames); }
+void motorGlideWithResync48kSmallBlocks (benchmark::State& s) { runEngine (s, Situation::motorGlide, 48000.0, kSmallBlockFrames); }
 
 BENCHMARK (defaults48k)->MinTime (2.0);
 BENCHMARK (everythingAtFull48k)->MinTime (2.0);
@@ -120,6 +122,8 @@ BENCHMARK (motorGlideWithResync48k)->MinTime (2.0);
 BENCHMARK (defaults96k)->MinTime (2.0);
 BENCHMARK (defaults48kSmallBlocks)->MinTime (2.0);
 BENCHMARK (everythingAtFull48kSmallBlocks)->MinTime (2.0);
+BENCHMARK (profileCrossfade48kSmallBlocks)->MinTime (2.0);
+BENCHMARK (motorGlideWithResync48kSmallBlocks)->MinTime (2.0);
 
 } // namespace
 

@@ -63,16 +63,29 @@ void runCascade (const StereoBiquadCoeffs* coeffs, StereoBiquadMemory* memoryIn,
     StereoBiquadMemory memory[Sections > 0 ? Sections : 1];
     for (int j = 0; j < Sections; ++j)
         memory[j] = memoryIn[j];
-    for (int t = 0; t < frames + Sections - 1; ++t)
-    {
+    bool allRun = true;
+    for (int i = 0; i < frames; ++i)
+        allRun = allRun && runs[i];
+    const auto step = [&] (int t, bool checked) {
         for (int j = 0; j < Sections; ++j)
         {
             const int i = t - j;
-            if (i < 0 || i >= frames || ! runs[i])
+            if (checked && (i < 0 || i >= frames || ! runs[i]))
                 continue;
             // Each section's input is rounded to float.
             stages[j + 1][i] = roundToFloat (runStereoBiquad (coeffs[j], memory[j], stages[j][i]));
         }
+    };
+    // With every frame running (the usual case), the steps in which every
+    // section has a frame need no checks.
+    const int firstFull = allRun ? Sections - 1 : frames + Sections;
+    const int endFull = allRun ? frames : 0;
+    for (int t = 0; t < frames + Sections - 1; ++t)
+    {
+        if (t >= firstFull && t < endFull)
+            step (t, false);
+        else
+            step (t, true);
     }
     for (int j = 0; j < Sections; ++j)
         memoryIn[j] = memory[j];

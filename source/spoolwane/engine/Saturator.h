@@ -65,29 +65,11 @@ public:
         }
     }
 
-    // Audio pass over one chunk: beginChunk works out the antiderivatives of
-    // both channels' `driven` input, saturate() then gives frame i of a
-    // channel (frame by frame, so the next stage can run alongside), and
-    // endChunk carries the chunk's end over to the next.
+    // Audio pass over one chunk: beginChunk saturates both channels' `driven`
+    // input into `saturated`, and endChunk carries the chunk's end over to the next.
     void beginChunk (const FrameControls& c, const double driven[2][kChunkFrames], int frames) noexcept;
 
-    double saturate (const FrameControls& c, int ch, int i) const noexcept
-    {
-        const double* const x = input[ch];
-        const double bias = c.bias[i];
-        const double tanhBias = c.tanhBias[i];
-        const double previous = i > 0 ? x[i - 1] : previousDriven[(std::size_t) ch];
-        if (! divided[ch][i])
-            return std::tanh ((x[i] + previous) / 2.0 + bias) - tanhBias;
-        double fp;
-        if (i > 0 && needed[ch][i - 1] && bias == c.bias[i - 1])
-            fp = antiderivative[ch][i - 1];
-        else if (i == 0 && carriedValid[ch])
-            fp = previousAntiderivative[(std::size_t) ch];
-        else
-            fp = antiderivativeAt (previous, bias, tanhBias);
-        return (antiderivative[ch][i] - fp) / (x[i] - previous);
-    }
+    double saturated[2][kChunkFrames];
 
     void endChunk (const FrameControls& c, int frames) noexcept;
 
@@ -105,6 +87,7 @@ private:
 
     // The chunk being processed.
     static double antiderivativeAt (double x, double bias, double tanhBias) noexcept;
+    double saturateOne (const FrameControls& c, int ch, int i) const noexcept;
     const double* input[2] {};
     bool divided[2][kChunkFrames];
     bool needed[2][kChunkFrames];

@@ -2,6 +2,8 @@
 
 // Small pieces of arithmetic shared by the engine's translation units.
 
+#include "LogCoshTail.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ inline float limit (float v, float lo, float hi) noexcept { return std::min (std
 inline double saturatorMagnitude (double x, double bias) noexcept { return std::fabs (x + bias); }
 
 // logcosh(x + b) - x * tanh(b): the antiderivative of the biased tanh, from
-// the magnitude |x + b| and log1p(e^(-2|x + b|)).
+// the magnitude |x + b| and log1p(e^(-2|x + b|)) (see LogCoshTail.h).
 inline double saturatorAntiderivative (double x, double magnitude, double logTerm, double tanhBias) noexcept
 {
     return magnitude + logTerm - kLn2 - x * tanhBias;
@@ -31,7 +33,7 @@ inline double saturatorAntiderivative (double x, double magnitude, double logTer
 inline double saturatorAntiderivative (double x, double bias, double tanhBias) noexcept
 {
     const double magnitude = saturatorMagnitude (x, bias);
-    return saturatorAntiderivative (x, magnitude, std::log1p (std::exp (-2.0 * magnitude)), tanhBias);
+    return saturatorAntiderivative (x, magnitude, LogCoshTail::evaluate (magnitude), tanhBias);
 }
 
 } // namespace spoolwane::tape_math

@@ -79,28 +79,31 @@ public:
             writeIndex = (writeIndex + 1) & dryMask;
             dry[0][i] = dryL[(writeIndex - dryTap) & dryMask];
             dry[1][i] = dryR[(writeIndex - dryTap) & dryMask];
-            sink (i, play (c, lines[0], i) * c.motorFade[i], play (c, lines[1], i) * c.motorFade[i]);
+            const __m128 played = _mm_mul_ps (play (c, lines[0], lines[1], i), _mm_set1_ps (c.motorFade[i]));
+            sink (i, _mm_cvtss_f32 (played), _mm_cvtss_f32 (_mm_shuffle_ps (played, played, 1)));
         }
         dryWriteIndex = { writeIndex, writeIndex };
         writeCount += frames;
     }
 
 private:
-    // The play head's sample for frame i, with the skip and re-sync taps.
-    float play (const FrameControls& c, const float* line, int i) const noexcept
+    // The play head's pair of samples for frame i (left in lane 0, right in
+    // lane 1), with the skip and re-sync taps.
+    __m128 play (const FrameControls& c, const float* left, const float* right, int i) const noexcept
     {
         const float skip = c.skipAmount[i];
+        const __m128 skipV = _mm_set1_ps (skip);
         const double readPoint = c.readPoint[i];
-        float y = readTape (line, tapeMask, readPoint);
+        __m128 y = readTapeStereo (left, right, tapeMask, readPoint);
         if (skip > 0.0f)
-            y += (readTape (line, tapeMask, readPoint - static_cast<double> (c.skipOffset[i])) - y) * skip;
+            y = _mm_add_ps (y, _mm_mul_ps (_mm_sub_ps (readTapeStereo (left, right, tapeMask, readPoint - static_cast<double> (c.skipOffset[i])), y), skipV));
         if (c.resyncAmount[i] > 0.0f)
         {
             const double oldReadPoint = c.oldReadPoint[i];
-            float z = readTape (line, tapeMask, oldReadPoint);
+            __m128 z = readTapeStereo (left, right, tapeMask, oldReadPoint);
             if (skip > 0.0f)
-                z += (readTape (line, tapeMask, oldReadPoint - static_cast<double> (c.skipOffset[i])) - z) * skip;
-            y += (z - y) * c.resyncAmount[i];
+                z = _mm_add_ps (z, _mm_mul_ps (_mm_sub_ps (readTapeStereo (left, right, tapeMask, oldReadPoint - static_cast<double> (c.skipOffset[i])), z), skipV));
+            y = _mm_add_ps (y, _mm_mul_ps (_mm_sub_ps (z, y), _mm_set1_ps (c.resyncAmount[i])));
         }
         return y;
     }

@@ -57,8 +57,8 @@ void ToneChain::saturateAndDeEmphasise (const FrameControls& c, float v[2][kChun
     const float coefficientL = dcCoefficient[0], coefficientR = dcCoefficient[1];
     for (int i = 0; i < frames; ++i)
     {
-        const float inL = static_cast<float> (saturator.saturate (c, 0, i)) * c.makeup[i];
-        const float inR = static_cast<float> (saturator.saturate (c, 1, i)) * c.makeup[i];
+        const float inL = static_cast<float> (saturator.saturated[0][i]) * c.makeup[i];
+        const float inR = static_cast<float> (saturator.saturated[1][i]) * c.makeup[i];
         const StereoDouble y = runStereoBiquad (coeffs, memory, makeStereo (inL, inR));
         const auto wL = static_cast<float> (leftOf (y));
         const auto wR = static_cast<float> (rightOf (y));

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "ReferenceBound.h"
 #include "ReferenceTapeEngine.h"
 
 #include <limits>
@@ -17,6 +18,9 @@ struct Scenario
     double rate;
     double seconds;
     std::function<TapeEngine::Settings (std::size_t frame, double rate)> settingsAt;
+    // The crusher's quantiser can flip a level on a last-bit difference.
+    bool quantises = false;
+    bool raggedBlocks = false;
 };
 
 TapeEngine::Settings with (TapeEngine::Settings s, const std::function<void (TapeEngine::Settings&)>& change)
@@ -29,12 +33,13 @@ const std::vector<Scenario>& scenarios()
 {
     static const std::vector<Scenario> list {
         { "defaults", 48000.0, 3.0, [] (std::size_t, double) { return TapeEngine::Settings {}; } },
-        { "everything at maximum", 48000.0, 6.0, [] (std::size_t, double) { return maxSettings(); } },
-        { "everything at maximum 44.1k", 44100.0, 4.0, [] (std::size_t, double) { return maxSettings(); } },
+        { "everything at maximum", 48000.0, 6.0, [] (std::size_t, double) { return maxSettings(); }, true },
+        { "everything at maximum 44.1k", 44100.0, 4.0, [] (std::size_t, double) { return maxSettings(); }, true },
         { "half crush and dropouts at 96k", 96000.0, 4.0,
           [] (std::size_t, double) {
               return with (TapeEngine::Settings {}, [] (auto& s) { s.crush = 0.5f; s.dropout = 0.7f; s.width = 0.3f; s.mix = 0.6f; });
-          } },
+          },
+          true },
         { "profile walk", 48000.0, 4.0,
           [] (std::size_t frame, double rate) {
               return with (TapeEngine::Settings {}, [&] (auto& s) { s.profile = (int) (frame / (std::size_t) (0.03 * rate)) % 10 - 1; });
@@ -63,8 +68,21 @@ const std::vector<Scenario>& scenarios()
                   s.dropout = t > 2.0f ? 0.8f : 0.0f;
                   s.crush = t > 3.0f ? 0.2f : 0.0f;
               });
-          } },
-        { "low rate", 8000.0, 4.0, [] (std::size_t, double) { return with (maxSettings(), [] (auto& s) { s.profile = 5; }); } },
+          },
+          true },
+        { "low rate", 8000.0, 4.0, [] (std::size_t, double) { return with (maxSettings(), [] (auto& s) { s.profile = 5; }); },
+          true },
+        { "highest rate, odd and tiny blocks", 384000.0, 1.5,
+          [] (std::size_t, double) { return with (maxSettings(), [] (auto& s) { s.crush = 0.0f; s.profile = 3; }); }, false,
+          true },
+        { "drive and bias at full, dropouts, odd blocks", 44100.0, 4.0,
+          [] (std::size_t frame, double rate) {
+              return with (maxSettings(), [&] (auto& s) {
+                  s.crush = 0.0f;
+                  s.profile = (int) (frame / (std::size_t) (0.4 * rate)) % 8;
+              });
+          },
+          false, true },
     };
     return list;
 }
@@ -73,10 +91,12 @@ class MatchesReferenceTest : public ::testing::TestWithParam<std::size_t>
 {
 };
 
-// The engine is optimised (cached transcendental values, channels run side by
-// side, idle stages skipped); the plain reference computes every step as
-// written. They must agree to the last bit.
-TEST_P (MatchesReferenceTest, BitIdenticalToThePlainReference)
+// The engine is optimised (table and polynomial forms of the transcendental
+// functions, cached values, channels side by side, idle stages skipped); the
+// plain reference computes every step as written. Their outputs may differ by
+// rounding only: the random sequence, and with it every hiss sample, drift and
+// dropout, stays exactly the same.
+TEST_P (MatchesReferenceTest, WithinTheBoundOfThePlainReference)
 {
     const auto& scenario = scenarios()[GetParam()];
     SCOPED_TRACE (scenario.name);
@@ -96,20 +116,21 @@ TEST_P (MatchesReferenceTest, BitIdenticalToThePlainReference)
         a.right[i] += noise.right[i];
     }
     Stereo b = a;
-    const auto blocks = [] (int) { return 256; };
+    // The ragged pattern has empty, single-frame and odd blocks.
+    const int ragged[] = { 0, 1, 7, 0, 513, 64, 3, 1000, 2, 255 };
+    const auto blocks = [&] (int k) { return scenario.raggedBlocks ? ragged[k % 10] : 256; };
     runBlocks (*engine, a, blocks, settingsAt);
     runBlocks (*reference, b, blocks, settingsAt);
 
-    EXPECT_EQ (firstBitDifference (a.left, b.left), -1);
-    EXPECT_EQ (firstBitDifference (a.right, b.right), -1);
+    Deviation deviation;
+    deviation.add (a, b);
+    deviation.expectWithinBound (scenario.quantises);
     EXPECT_EQ (engine->getRandomState(), reference->getRandomState());
-    EXPECT_EQ (engine->getPublishedPitch(), reference->getPublishedPitch());
-    EXPECT_EQ (engine->getPublishedSpeed(), reference->getPublishedSpeed());
-    EXPECT_EQ (engine->getPublishedDropout(), reference->getPublishedDropout());
     EXPECT_EQ (engine->getDropoutTriggerCount(), reference->getDropoutTriggerCount());
+    expectTelemetryWithinBound (*engine, *reference);
 }
 
-INSTANTIATE_TEST_SUITE_P (Scenarios, MatchesReferenceTest, ::testing::Range<std::size_t> (0, 8));
+INSTANTIATE_TEST_SUITE_P (Scenarios, MatchesReferenceTest, ::testing::Range<std::size_t> (0, 10));
 
 //==============================================================================
 // With no parameter change, how the host slices the audio into blocks does
