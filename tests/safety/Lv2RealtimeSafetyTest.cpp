@@ -3,6 +3,7 @@
 // other threads, and the audio thread still neither allocates nor locks.
 
 #include "AllocationProbe.h"
+#include "QuietAudioThread.h"
 #include "SafetySupport.h"
 
 #include "lv2/Lv2Plugin.h"
@@ -132,12 +133,7 @@ TEST (RealtimeSafety, Lv2RunTakesPortsAndTransportWithoutAllocatingOrLocking)
     stop.store (true);
     audio.join();
 
-    const auto counts = safety::probeCounts();
-    if (counts.total() != 0)
-        safety::printOffenders();
-    EXPECT_EQ (counts.allocations, 0u);
-    EXPECT_EQ (counts.releases, 0u);
-    EXPECT_EQ (counts.locks, 0u);
+    safety::expectQuietAudioThread();
     EXPECT_EQ (latency, 384.0f);
 }
 

@@ -4,6 +4,7 @@
 // processor through the hardest traffic a session can produce.
 
 #include "AllocationProbe.h"
+#include "QuietAudioThread.h"
 #include "SafetySupport.h"
 
 #include "pq/look/Snapshot.h"
@@ -308,13 +309,7 @@ TEST (RealtimeSafety, AudioThreadNeitherAllocatesNorLocksUnderHostAndUserTraffic
     host.join();
     safety::pumpMessages();
 
-    const auto counts = safety::probeCounts();
-    if (counts.total() != 0)
-        safety::printOffenders();
-
-    EXPECT_EQ (counts.allocations, 0u);
-    EXPECT_EQ (counts.releases, 0u);
-    EXPECT_EQ (counts.locks, 0u);
+    safety::expectQuietAudioThread();
     EXPECT_GE (session.blocksProcessed.load(), rateCount * 190);
     EXPECT_TRUE (session.outputFinite.load());
 }
@@ -373,13 +368,7 @@ TEST (RealtimeSafety, AudioThreadStaysCleanWithTheEditorOpenAndItsDisplaysTickin
     opened.reset();
     safety::pumpMessages();
 
-    const auto counts = safety::probeCounts();
-    if (counts.total() != 0)
-        safety::printOffenders();
-
-    EXPECT_EQ (counts.allocations, 0u);
-    EXPECT_EQ (counts.releases, 0u);
-    EXPECT_EQ (counts.locks, 0u);
+    safety::expectQuietAudioThread();
     EXPECT_GT (traceRepaints, 100) << "the trace followed the audio";
     EXPECT_TRUE (session.outputFinite.load());
 }

@@ -6,8 +6,6 @@
 #include "pq/look/Fonts.h"
 #include "pq/text/TypedValue.h"
 
-#include <cmath>
-
 namespace halden
 {
 namespace
@@ -102,10 +100,10 @@ void RandomBar::showAmountEntry()
 
 bool RandomBar::takeTypedAmount (const juce::String& text)
 {
-    const auto typed = pq::parseTypedValue (text.toStdString(), "%");
-    if (typed.status != pq::TypedValue::Status::number || ! std::isfinite (typed.value))
+    const auto typed = pq::typedNumber (text.toStdString(), "%");
+    if (! typed)
         return false;
-    processor.setRandomAmount ((float) juce::jlimit (0.0, 1.0, typed.value * 0.01));
+    processor.setRandomAmount ((float) juce::jlimit (0.0, 1.0, *typed * 0.01));
     refresh();
     return true;
 }

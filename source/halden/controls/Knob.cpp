@@ -179,11 +179,11 @@ bool Knob::takeTypedValue (const juce::String& text)
         return false;
     // The unit is the one the knob shows: "15.0 %" -> "%", "1.50 s" -> "s".
     const auto unit = splitValueText (slider.getTextFromValue (slider.getValue()), true, false).unit;
-    const auto typed = pq::parseTypedValue (text.toStdString(), unit.toStdString());
-    if (typed.status != pq::TypedValue::Status::number || ! std::isfinite (typed.value))
+    const auto typed = pq::typedNumber (text.toStdString(), unit.toStdString());
+    if (! typed)
         return false;
 
-    const auto value = juce::jlimit (slider.getMinimum(), slider.getMaximum(), typed.value);
+    const auto value = juce::jlimit (slider.getMinimum(), slider.getMaximum(), *typed);
     processor.performUndoable ([this, value] {
         const juce::Slider::ScopedDragNotification gesture (slider);
         slider.setValue (value, juce::sendNotificationSync);

@@ -136,11 +136,6 @@ void ValueEntry::timerCallback()
     setTopLeftPosition (home.getX() + juce::roundToInt (offset), home.getY());
 }
 
-ValueEntrySlot::~ValueEntrySlot()
-{
-    entry.reset();
-}
-
 void ValueEntrySlot::open (juce::Component& parent, juce::Component& control, juce::Rectangle<int> area,
                            const juce::String& text, float scale, std::function<bool (const juce::String&)> take)
 {

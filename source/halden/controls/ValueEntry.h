@@ -63,7 +63,6 @@ class ValueEntrySlot
 {
 public:
     ValueEntrySlot() = default;
-    ~ValueEntrySlot();
 
     /** Opens a field on `parent` at `area`, filled with `text`. If `control`
         held the keyboard (Tab brought the user there) it gets it back

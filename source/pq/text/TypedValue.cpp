@@ -110,4 +110,11 @@ TypedValue parseTypedValue (std::string_view text, std::string_view unit)
             return {};
     return { TypedValue::Status::wrongUnit, value };
 }
+std::optional<double> typedNumber (std::string_view text, std::string_view unit)
+{
+    const auto typed = parseTypedValue (text, unit);
+    if (typed.status != TypedValue::Status::number || ! std::isfinite (typed.value))
+        return std::nullopt;
+    return typed.value;
+}
 } // namespace pq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace pq
@@ -25,4 +26,8 @@ struct TypedValue
     '-'. A number too large for a double comes back infinite, so the caller's
     range check calls it out of range rather than not a number. */
 TypedValue parseTypedValue (std::string_view text, std::string_view unit);
+
+/** The number a control takes from typed text: set only when the text reads
+    as a finite number in `unit` (or with no unit). */
+std::optional<double> typedNumber (std::string_view text, std::string_view unit);
 } // namespace pq
