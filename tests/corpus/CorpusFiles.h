@@ -4,8 +4,9 @@
 // beside it with the same name and the extension ".txt", one "id=value" per
 // line ('#' starts a comment). Keys: a parameter ID (its plain value),
 // "vary.<id>" (a Vary amount), "vary.rate" (the rate index), "preset",
-// "presetName", "randomAmount", "editorScale", and for user presets "name"
-// and "category". Plain C++ and GoogleTest, so every host's test reads it.
+// "presetName", "randomAmount", "editorScale", for user presets "name" and
+// "category", for VST3 component states "bypass". Plain C++ and GoogleTest,
+// so every host's test reads it.
 
 #include <gtest/gtest.h>
 

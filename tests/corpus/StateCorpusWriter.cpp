@@ -7,6 +7,9 @@
 //                                          its ".txt" of values beside it
 //   state-corpus-writer describe FILE      the values a state block restores
 //                                          to, as that ".txt" lists them
+//   state-corpus-writer renders DIR        only the factory programs' renders:
+//                                          after a deliberate change of sound,
+//                                          with the reason in the commit
 //
 // tests/corpus/make-corpus.sh runs it with the renderer and the LV2 writer.
 
@@ -260,9 +263,11 @@ int main (int argc, char* argv[])
     const std::string command = argc == 3 ? argv[1] : "";
     if (command == "describe")
         return describeFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    if (command == "renders")
+        return writeRenders (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])) ? 0 : 1;
     if (command != "write")
     {
-        std::cerr << "usage: state-corpus-writer write DIR | describe FILE\n";
+        std::cerr << "usage: state-corpus-writer write DIR | describe FILE | renders DIR\n";
         return 2;
     }
     const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);

@@ -7,8 +7,8 @@
 #
 #   tests/corpus/make-corpus.sh [BUILD_DIR] [CORPUS_DIR]
 #
-# Needs the targets state-corpus-writer, lv2-state-corpus-writer and
-# spoolwane-render built in BUILD_DIR (default ./build).
+# Needs the targets state-corpus-writer, lv2-state-corpus-writer,
+# vst3_host_tests and spoolwane-render built in BUILD_DIR (default ./build).
 set -eu
 
 build=${1:-build}
@@ -16,12 +16,13 @@ out=${2:-tests/corpus/state-1.0.0}
 writer="$build/tests/corpus/state-corpus-writer"
 lv2writer="$build/tests/hosts/lv2-state-corpus-writer"
 render="$build/tools/render/spoolwane-render"
+vst3host="$build/tests/hosts/vst3_host_tests_artefacts/Release/vst3_host_tests"
 
 if [ -e "$out" ]; then
     echo "make-corpus.sh: $out exists; the corpus is never regenerated" >&2
     exit 1
 fi
-for tool in "$writer" "$lv2writer" "$render"; do
+for tool in "$writer" "$lv2writer" "$render" "$vst3host"; do
     [ -x "$tool" ] || { echo "make-corpus.sh: build $tool first" >&2; exit 1; }
 done
 
@@ -46,6 +47,9 @@ for state in "$out"/renderer/*.state; do
         "$writer" describe "$state"
     } > "${state%.state}.txt"
 done
+
+# What a VST3 host keeps: the component state the bundle's client hands over.
+"$vst3host" --write-vst3-corpus "$out"
 
 # What an LV2 host saves through lilv's state API.
 "$lv2writer" "$out/lv2"

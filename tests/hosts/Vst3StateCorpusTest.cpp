@@ -1,8 +1,9 @@
 // State blocks 1.0.0 wrote, handed to the built VST3 bundle through JUCE's
-// VST3 hosting as a host reopening a project hands over the component state:
-// the host sees every parameter at its listed value, and the state the
-// plug-in then saves holds everything else (program, name, Vary, random
-// amount, editor size).
+// VST3 hosting as a host reopening a project hands over the component state
+// (the processor's block alone, and as the VST3 client saved it for hosts,
+// with JUCE's bypass data after it): the host sees every parameter and the
+// bypass at their listed values, and the state the plug-in then saves holds
+// everything else (program, name, Vary, random amount, editor size).
 
 #include "CorpusFiles.h"
 #include "StateTreeValues.h"
@@ -39,8 +40,8 @@ double plainFor (const spoolwane::ParameterSpec& spec, double normalised)
 std::vector<std::filesystem::path> stateBlocks()
 {
     auto blocks = corpus::filesIn ("host", ".state");
-    const auto rendered = corpus::filesIn ("renderer", ".state");
-    blocks.insert (blocks.end(), rendered.begin(), rendered.end());
+    for (const auto& more : { corpus::filesIn ("renderer", ".state"), corpus::filesIn ("vst3", ".vst3state") })
+        blocks.insert (blocks.end(), more.begin(), more.end());
     return blocks;
 }
 
@@ -95,8 +96,6 @@ TEST_P (Vst3StateCorpus, HostSeesEveryValue)
     ASSERT_NE (instance, nullptr) << "the bundle did not load";
     const auto hosted = asHostedState (block);
     instance->setStateInformation (hosted.getData(), (int) hosted.getSize());
-    // Lets the plug-in's messages to its controller arrive.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     std::map<std::string, std::string> seen;
     for (auto* parameter : instance->getParameters())
@@ -105,11 +104,17 @@ TEST_P (Vst3StateCorpus, HostSeesEveryValue)
         for (const auto& spec : spoolwane::kParameterTable)
             if (name == spec.name)
                 seen[spec.id] = std::to_string (plainFor (spec, parameter->getValue()));
+        if (name == "Bypass")
+            seen["bypass"] = parameter->getValue() >= 0.5f ? "1" : "0";
     }
     corpus::Values parameters;
     for (const auto& entry : expected)
-        if (spoolwane::parameterIndex (entry.first) < spoolwane::kNumParameters)
+        if (spoolwane::parameterIndex (entry.first) < spoolwane::kNumParameters || entry.first == "bypass")
             parameters.push_back (entry);
+    corpus::Values stateValues;
+    for (const auto& entry : expected)
+        if (entry.first != "bypass")
+            stateValues.push_back (entry);
     {
         SCOPED_TRACE ("the host's parameters");
         corpus::expectRestored (parameters, seen);
@@ -118,7 +123,7 @@ TEST_P (Vst3StateCorpus, HostSeesEveryValue)
     const auto saved = componentTreeOf (*instance);
     ASSERT_TRUE (saved.isValid()) << "the plug-in saved no readable state";
     SCOPED_TRACE ("the state the plug-in saves again");
-    corpus::expectRestored (expected, corpus::valuesOfStateTree (saved));
+    corpus::expectRestored (stateValues, corpus::valuesOfStateTree (saved));
 }
 
 INSTANTIATE_TEST_SUITE_P (Saved100, Vst3StateCorpus, ::testing::ValuesIn (stateBlocks()), corpus::testName);
