@@ -1,9 +1,9 @@
 // State blocks 1.0.0 wrote, handed to the built VST3 bundle through JUCE's
 // VST3 hosting as a host reopening a project hands over the component state
 // (the processor's block alone, and as the VST3 client saved it for hosts,
-// with JUCE's bypass data after it): the host sees every parameter and the
-// bypass at their listed values, and the state the plug-in then saves holds
-// everything else (program, name, Vary, random amount, editor size).
+// with JUCE's bypass data after it): the host sees every parameter, the
+// program and the bypass at their listed values, and the state the plug-in
+// then saves holds everything else (name, Vary, random amount, editor size).
 
 #include "CorpusFiles.h"
 #include "StateTreeValues.h"
@@ -107,16 +107,18 @@ TEST_P (Vst3StateCorpus, HostSeesEveryValue)
         if (name == "Bypass")
             seen["bypass"] = parameter->getValue() >= 0.5f ? "1" : "0";
     }
+    // The program the host's menu shows.
+    seen["preset"] = std::to_string (instance->getCurrentProgram());
     corpus::Values parameters;
     for (const auto& entry : expected)
-        if (spoolwane::parameterIndex (entry.first) < spoolwane::kNumParameters || entry.first == "bypass")
+        if (spoolwane::parameterIndex (entry.first) < spoolwane::kNumParameters || entry.first == "bypass" || entry.first == "preset")
             parameters.push_back (entry);
     corpus::Values stateValues;
     for (const auto& entry : expected)
         if (entry.first != "bypass")
             stateValues.push_back (entry);
     {
-        SCOPED_TRACE ("the host's parameters");
+        SCOPED_TRACE ("the host's parameters and program");
         corpus::expectRestored (parameters, seen);
     }
 
