@@ -144,7 +144,7 @@ void MachineEq::runSlot (int slotIndex, const bool* runs, const float in[2][kChu
 {
     auto& slot = slots[(std::size_t) slotIndex];
     const int sections = slot.set.sectionCount;
-    StereoBiquadCoeffs coeffs[6];
+    StereoBiquadCoeffs coeffs[6] {}; // set up to `sections`; the rest only quiets MinGW's uninitialised warning
     StereoBiquadMemory memory[6];
     for (int j = 0; j < sections; ++j)
     {
