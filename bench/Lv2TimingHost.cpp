@@ -4,7 +4,9 @@
 // per stereo frame; the plug-ins take turns in short rounds so both see the
 // same machine load.
 //
-// Usage: lv2_timing_host [block frames (512)] [seconds of audio per round (20)] [rounds (5)]
+// Usage: lv2_timing_host [block frames (512)] [seconds of audio per round (20)] [rounds (5)] [our bundle]
+// The bundle defaults to the one built beside this host; naming another (a
+// copy of an earlier build) compares two builds of ours against the same Calf.
 
 #include "Lv2Host.h"
 
@@ -70,7 +72,10 @@ int main (int argc, char** argv)
     // Hosts run plug-ins with flush-to-zero and denormals-are-zero.
     _mm_setcsr (_mm_getcsr() | 0x8040u);
 
-    const std::string ourPath = std::filesystem::path (SPOOLWANE_LV2_BUNDLE).parent_path().string();
+    std::filesystem::path ourBundle (argc > 4 ? argv[4] : SPOOLWANE_LV2_BUNDLE);
+    if (! ourBundle.has_filename()) // a trailing slash
+        ourBundle = ourBundle.parent_path();
+    const std::string ourPath = ourBundle.parent_path().string();
     std::vector<Candidate> candidates;
     candidates.push_back ({ "Spoolwane (ours)", std::make_unique<Lv2Host> (ourPath, kOurUri, kSampleRate, blockFrames), {} });
     candidates.push_back ({ "Calf Tape Simulator", std::make_unique<Lv2Host> (kCalfPath, kCalfUri, kSampleRate, blockFrames), {} });

@@ -140,14 +140,22 @@ void VaryModulator::step (int numSamples, double hostSampleRate, juce::AudioPlay
 
     if (bank.activeCount.load (std::memory_order_relaxed) <= 0)
     {
-        for (auto& offset : offsets)
-            offset.store (0.0f, std::memory_order_relaxed);
-        clock.from.fill (0.0f);
-        clock.to.fill (0.0f);
-        clock.fade = 1.0f;
+        // The offsets and the glide are cleared when the last amount goes to
+        // zero, not on every block: with Vary off (most sessions) a block
+        // then costs no more than copying the values.
+        if (! resting)
+        {
+            for (auto& offset : offsets)
+                offset.store (0.0f, std::memory_order_relaxed);
+            clock.from.fill (0.0f);
+            clock.to.fill (0.0f);
+            clock.fade = 1.0f;
+            resting = true;
+        }
     }
     else
     {
+        resting = false;
         advanceOffsets (numSamples, playHead);
     }
 
@@ -156,8 +164,9 @@ void VaryModulator::step (int numSamples, double hostSampleRate, juce::AudioPlay
         if (rawValues[j] == nullptr)
             continue;
 
+        // At rest every offset is zero, and a zero offset leaves the value as it is.
         float v = rawValues[j]->load (std::memory_order_relaxed);
-        if (j < (size_t) kMaxVaryParameters)
+        if (! resting && j < (size_t) kMaxVaryParameters)
             v = modulate ((int) j, v, offsets[j].load (std::memory_order_relaxed));
         effectiveValues[j]->store (v, std::memory_order_relaxed);
     }

@@ -62,6 +62,8 @@ private:
     XorShift32 random;
     std::array<std::atomic<float>, kMaxVaryParameters> offsets {};
     double lastHostSampleRate = 0.0;
+    // True while no amount is set and the offsets and glide are cleared (audio thread only).
+    bool resting = true;
 
     std::vector<std::atomic<float>*> rawValues;
     std::vector<std::unique_ptr<std::atomic<float>>> effectiveValues;

@@ -137,23 +137,34 @@ void Lv2Plugin::run (std::uint32_t numSamples) noexcept
     applyPorts();
     readControlEvents();
 
+    const bool inOutputs = audioOut[0] != nullptr && audioOut[1] != nullptr && audioOut[0] != audioOut[1]
+                           && audioOut[0] != audioIn[1] && audioOut[1] != audioIn[0];
+
     for (std::uint32_t done = 0; done < numSamples;)
     {
         const int n = (int) std::min<std::uint32_t> ((std::uint32_t) maxBlock, numSamples - done);
-        // Hosts may hand the same buffer in and out, so the input is copied
-        // before anything is written.
+        // The processor works in place in the host's outputs, so the audio is
+        // copied once; an input in its own output's buffer is not copied at
+        // all. Outputs that are missing, shared or lie over the other
+        // channel's input (LV2 buffers are either one or apart) work in the
+        // scratch buffer instead and are copied out afterwards.
+        float* channels[2];
         for (int ch = 0; ch < 2; ++ch)
         {
-            if (audioIn[(size_t) ch] != nullptr)
-                std::memcpy (scratch.getWritePointer (ch), audioIn[(size_t) ch] + done, sizeof (float) * (size_t) n);
-            else
-                std::memset (scratch.getWritePointer (ch), 0, sizeof (float) * (size_t) n);
+            float* const out = inOutputs ? audioOut[(size_t) ch] + done : scratch.getWritePointer (ch);
+            const float* const in = audioIn[(size_t) ch] != nullptr ? audioIn[(size_t) ch] + done : nullptr;
+            if (in == nullptr)
+                std::memset (out, 0, sizeof (float) * (size_t) n);
+            else if (in != out)
+                std::memcpy (out, in, sizeof (float) * (size_t) n);
+            channels[ch] = out;
         }
-        juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), 2, n);
+        juce::AudioBuffer<float> block (channels, 2, n);
         processor->processBlock (block, noMidi);
-        for (int ch = 0; ch < 2; ++ch)
-            if (audioOut[(size_t) ch] != nullptr)
-                std::memcpy (audioOut[(size_t) ch] + done, block.getReadPointer (ch), sizeof (float) * (size_t) n);
+        if (! inOutputs)
+            for (int ch = 0; ch < 2; ++ch)
+                if (audioOut[(size_t) ch] != nullptr)
+                    std::memcpy (audioOut[(size_t) ch] + done, channels[ch], sizeof (float) * (size_t) n);
 
         if (playHead.has_value())
             playHead->advance (n);

@@ -42,7 +42,7 @@ Spoolwane::Spoolwane()
     }
 }
 
-TapeEngine::Settings Spoolwane::readSettings() const noexcept
+TapeEngine::Settings Spoolwane::readSettings() noexcept
 {
     TapeEngine::Settings s;
     s.wow = readSlot<parameterIndex (param_ids::wow)> (values) * 0.01f;
@@ -55,7 +55,7 @@ TapeEngine::Settings Spoolwane::readSettings() const noexcept
     s.noise = readSlot<parameterIndex (param_ids::noise)> (values) * 0.01f;
     s.mix = readSlot<parameterIndex (param_ids::mix)> (values) * 0.01f;
     const float outputDb = readSlot<parameterIndex (param_ids::output)> (values);
-    s.outputGain = outputDb > -100.0f ? std::pow (10.0f, 0.05f * outputDb) : 0.0f;
+    s.outputGain = outputGain.get (outputDb, [] (float db) { return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f; });
     s.time = readSlot<parameterIndex (param_ids::time)> (values);
     s.profile = roundProfileIndex (readSlot<parameterIndex (param_ids::profile)> (values));
     s.running = readSlot<parameterIndex (param_ids::running)> (values) > 0.5f;

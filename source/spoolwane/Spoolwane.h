@@ -3,6 +3,7 @@
 #include "../halden/BaseProcessor.h"
 #include "ParameterTable.h"
 #include "TapeTelemetry.h"
+#include "engine/Memo.h"
 #include "engine/TapeEngine.h"
 
 #include <array>
@@ -34,9 +35,11 @@ public:
     void seedTapeRandom (std::uint32_t seed) noexcept { engine.seedRandom (seed); }
 
 private:
-    TapeEngine::Settings readSettings() const noexcept;
+    TapeEngine::Settings readSettings() noexcept;
 
     TapeEngine engine;
+    // The output level as a gain, worked out again only when the level moves.
+    Memo<float> outputGain;
     EngineTelemetry telemetry { engine };
 
     // In parameter-table order.

@@ -64,13 +64,14 @@ void runCascade (const StereoBiquadCoeffs* coeffs, StereoBiquadMemory* memoryIn,
     for (int j = 0; j < Sections; ++j)
         memory[j] = memoryIn[j];
     bool allRun = true;
-    for (int i = 0; i < frames; ++i)
-        allRun = allRun && runs[i];
+    if (runs != nullptr)
+        for (int i = 0; i < frames; ++i)
+            allRun = allRun && runs[i];
     const auto step = [&] (int t, bool checked) {
         for (int j = 0; j < Sections; ++j)
         {
             const int i = t - j;
-            if (checked && (i < 0 || i >= frames || ! runs[i]))
+            if (checked && (i < 0 || i >= frames || (runs != nullptr && ! runs[i])))
                 continue;
             // Each section's input is rounded to float.
             stages[j + 1][i] = roundToFloat (runStereoBiquad (coeffs[j], memory[j], stages[j][i]));
@@ -97,13 +98,19 @@ constexpr CascadeRunner kCascadeRunners[] = { runCascade<0>, runCascade<1>, runC
                                               runCascade<4>, runCascade<5>, runCascade<6> };
 } // namespace
 
-// A slot runs on the frames where it is active or fading in; while a
-// crossfade runs both do, on the same input.
+// The usual case: one slot on every frame and no crossfade, its output the
+// result. Otherwise a slot runs on the frames where it is active or fading
+// in; while a crossfade runs both do, on the same input.
 void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int frames) noexcept
 {
-    bool steady = true; // one slot for the whole chunk, no crossfade
+    bool steady = true;
     for (int i = 0; i < frames; ++i)
         steady = steady && ! c.crossfading[i] && c.activeSlot[i] == c.activeSlot[0];
+    if (steady)
+    {
+        runSlot (c.activeSlot[0], nullptr, v, v, frames);
+        return;
+    }
 
     float slotOut[2][2][kChunkFrames];
     for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
@@ -115,41 +122,9 @@ void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int f
             runs[i] = c.activeSlot[i] == slotIndex || c.crossfading[i];
             any = any || runs[i];
         }
-        if (! any)
-            continue;
-
-        auto& slot = slots[(std::size_t) slotIndex];
-        const int sections = slot.set.sectionCount;
-        StereoBiquadCoeffs coeffs[6];
-        StereoBiquadMemory memory[6];
-        for (int j = 0; j < sections; ++j)
-        {
-            coeffs[j].set (slot.set.sections[(std::size_t) j]);
-            memory[j].load (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
-        }
-
-        // stages[0] is the input, stages[j + 1] the output of section j.
-        StereoDouble stages[7][kChunkFrames];
-        for (int i = 0; i < frames; ++i)
-            stages[0][i] = makeStereo (v[0][i], v[1][i]);
-        kCascadeRunners[sections] (coeffs, memory, runs, stages, frames);
-        for (int j = 0; j < sections; ++j)
-            memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
-
-        // The usual case: the active slot's output is the result.
-        const float gain = slot.set.gain;
-        float* const outL = steady ? v[0] : slotOut[slotIndex][0];
-        float* const outR = steady ? v[1] : slotOut[slotIndex][1];
-        for (int i = 0; i < frames; ++i)
-        {
-            if (! runs[i])
-                continue;
-            outL[i] = static_cast<float> (leftOf (stages[sections][i])) * gain;
-            outR[i] = static_cast<float> (rightOf (stages[sections][i])) * gain;
-        }
+        if (any)
+            runSlot (slotIndex, runs, v, slotOut[slotIndex], frames);
     }
-    if (steady)
-        return;
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -161,6 +136,37 @@ void MachineEq::process (const FrameControls& c, float v[2][kChunkFrames], int f
                 w = w + (slotOut[1 - active][ch][i] - w) * c.crossfadePosition[i];
             v[ch][i] = w;
         }
+    }
+}
+
+void MachineEq::runSlot (int slotIndex, const bool* runs, const float in[2][kChunkFrames], float out[2][kChunkFrames],
+                         int frames) noexcept
+{
+    auto& slot = slots[(std::size_t) slotIndex];
+    const int sections = slot.set.sectionCount;
+    StereoBiquadCoeffs coeffs[6] {}; // set up to `sections`; the rest only quiets MinGW's uninitialised warning
+    StereoBiquadMemory memory[6];
+    for (int j = 0; j < sections; ++j)
+    {
+        coeffs[j].set (slot.set.sections[(std::size_t) j]);
+        memory[j].load (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
+    }
+
+    // stages[0] is the input, stages[j + 1] the output of section j.
+    StereoDouble stages[7][kChunkFrames];
+    for (int i = 0; i < frames; ++i)
+        stages[0][i] = makeStereo (in[0][i], in[1][i]);
+    kCascadeRunners[sections] (coeffs, memory, runs, stages, frames);
+    for (int j = 0; j < sections; ++j)
+        memory[j].store (slot.memory[0][(std::size_t) j], slot.memory[1][(std::size_t) j]);
+
+    const float gain = slot.set.gain;
+    for (int i = 0; i < frames; ++i)
+    {
+        if (runs != nullptr && ! runs[i])
+            continue;
+        out[0][i] = static_cast<float> (leftOf (stages[sections][i])) * gain;
+        out[1][i] = static_cast<float> (rightOf (stages[sections][i])) * gain;
     }
 }
 

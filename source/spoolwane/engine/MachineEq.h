@@ -57,6 +57,11 @@ public:
     float getHissCoefficient (std::int32_t profile) const noexcept { return hissCoefficients[(std::size_t) profile]; }
 
 private:
+    // Runs one slot's cascade over the chunk, on the frames `runs` marks (every
+    // frame when null), into `out`, which may be `in`.
+    void runSlot (int slotIndex, const bool* runs, const float in[2][kChunkFrames], float out[2][kChunkFrames],
+                  int frames) noexcept;
+
     struct Slot
     {
         EqSet set;

@@ -25,7 +25,7 @@ double Saturator::saturateOne (const FrameControls& c, int ch, int i) const noex
     if (! divided[ch][i])
         return std::tanh ((x[i] + previous) / 2.0 + bias) - tanhBias;
     double fp;
-    if (i > 0 && needed[ch][i - 1] && bias == c.bias[i - 1])
+    if (i > 0 && (allDivided[ch] || needed[ch][i - 1]) && bias == c.bias[i - 1])
         fp = antiderivative[ch][i - 1];
     else if (i == 0 && carriedValid[ch])
         fp = previousAntiderivative[(std::size_t) ch];
@@ -40,6 +40,10 @@ double Saturator::saturateOne (const FrameControls& c, int ch, int i) const noex
 // independent of each other.
 void Saturator::beginChunk (const FrameControls& c, const double driven[2][kChunkFrames], int frames) noexcept
 {
+    bool biasHeld = true;
+    for (int i = 1; i < frames; ++i)
+        biasHeld = biasHeld && c.bias[i] == c.bias[0];
+
     for (int ch = 0; ch < 2; ++ch)
     {
         const double* const x = driven[ch];
@@ -49,17 +53,24 @@ void Saturator::beginChunk (const FrameControls& c, const double driven[2][kChun
         bool* const need = needed[ch];
         double* const F = antiderivative[ch];
 
+        bool all = true;
         for (int i = 0; i < frames; ++i)
+        {
             div[i] = std::fabs (x[i] - (i > 0 ? x[i - 1] : carriedInput)) > voicing::kSaturatorStepLimit;
+            all = all && div[i];
+        }
+        // On a chunk of steps (real audio, nearly always) every frame needs F,
+        // which the flag says without the per-frame marks.
+        allDivided[ch] = all;
 
         // F is needed on almost every frame of real audio, so it is worked out
         // for all of them: cheaper than a branch per frame.
         double magnitude[kChunkFrames];
+        if (! all)
+            for (int i = 0; i < frames; ++i)
+                need[i] = div[i] || (i + 1 < frames && div[i + 1]);
         for (int i = 0; i < frames; ++i)
-        {
-            need[i] = div[i] || (i + 1 < frames && div[i + 1]);
             magnitude[i] = saturatorMagnitude (x[i], c.bias[i]);
-        }
         LogCoshTail::evaluate (magnitude, F, frames);
         for (int i = 0; i < frames; ++i)
             F[i] = saturatorAntiderivative (x[i], magnitude[i], F[i], c.tanhBias[i]);
@@ -76,6 +87,11 @@ void Saturator::beginChunk (const FrameControls& c, const double driven[2][kChun
                                               _mm_sub_pd (_mm_loadu_pd (x + i), _mm_loadu_pd (x + i - 1))));
         for (; i < frames; ++i)
             y[i] = (F[i] - F[i - 1]) / (x[i] - x[i - 1]);
+        if (all && biasHeld)
+        {
+            y[0] = saturateOne (c, ch, 0);
+            continue;
+        }
         for (i = 0; i < frames; ++i)
             if (i == 0 || ! div[i] || c.bias[i] != c.bias[i - 1])
                 y[i] = saturateOne (c, ch, i);
@@ -88,7 +104,7 @@ void Saturator::endChunk (const FrameControls& c, int frames) noexcept
     {
         previousDriven[(std::size_t) ch] = input[ch][frames - 1];
         previousAntiderivative[(std::size_t) ch] = antiderivative[ch][frames - 1];
-        previousAntiderivativeValid[(std::size_t) ch] = needed[ch][frames - 1] || divided[ch][frames - 1];
+        previousAntiderivativeValid[(std::size_t) ch] = allDivided[ch] || needed[ch][frames - 1] || divided[ch][frames - 1];
     }
     antiderivativeBias = c.bias[frames - 1];
 }

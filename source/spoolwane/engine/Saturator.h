@@ -90,7 +90,8 @@ private:
     double saturateOne (const FrameControls& c, int ch, int i) const noexcept;
     const double* input[2] {};
     bool divided[2][kChunkFrames];
-    bool needed[2][kChunkFrames];
+    bool needed[2][kChunkFrames]; // not marked when allDivided
+    bool allDivided[2] {};
     double antiderivative[2][kChunkFrames];
     bool carriedValid[2] {};
 };
