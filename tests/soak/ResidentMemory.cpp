@@ -1,0 +1,15 @@
+#include "ResidentMemory.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+std::uint64_t residentBytes()
+{
+    std::FILE* file = std::fopen ("/proc/self/statm", "r");
+    if (file == nullptr)
+        return 0;
+    unsigned long long sizePages = 0, residentPages = 0;
+    const int read = std::fscanf (file, "%llu %llu", &sizePages, &residentPages);
+    std::fclose (file);
+    return read == 2 ? residentPages * (std::uint64_t) sysconf (_SC_PAGESIZE) : 0;
+}

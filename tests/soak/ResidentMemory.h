@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// The process's resident set, in bytes, from /proc/self/statm; 0 when unreadable.
+std::uint64_t residentBytes();
+
+inline double toMebibytes (std::uint64_t bytes) { return (double) bytes / (1024.0 * 1024.0); }
