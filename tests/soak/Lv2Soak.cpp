@@ -33,8 +33,11 @@ using Values = std::vector<float>;
 
 constexpr const char* kPluginUri = "https://corvale.audio/plugins/spoolwane";
 constexpr double kDefaultSeconds = 60.0;
-// No editors here: growth after warm-up beyond the allocator's slack is a leak.
-constexpr std::uint64_t kResidentGrowthBoundBytes = 8ull * 1024 * 1024;
+// The instances hold no undo history here (it records only on a message
+// thread, which this host has none of); what may still grow after warm-up is
+// the tape lines of instances re-made at higher rates than before. A leak of
+// a kilobyte per re-made instance passes this within the first hour.
+constexpr std::uint64_t kHeapGrowthBoundBytes = 32ull * 1024 * 1024;
 // Plain values (up to 100) survive the state's text to within this.
 constexpr float kPlainTolerance = 1.0e-3f;
 
@@ -124,14 +127,16 @@ public:
             {
                 warm = true;
                 summary.residentWarm = residentBytes();
+                summary.heapWarm = heapInUseBytes();
             }
         }
         for (std::size_t i = 0; i < voices.size(); ++i)
             checkState (i);
         threads->stop();
         summary.residentEnd = residentBytes();
+        summary.heapEnd = heapInUseBytes();
         if (! warm)
-            summary.residentWarm = summary.residentEnd;
+            summary.residentWarm = summary.residentEnd, summary.heapWarm = summary.heapEnd;
 
         const auto probe = safety::probeCounts();
         summary.probeHits = probe.total();
@@ -228,6 +233,9 @@ private:
     void changeFormat()
     {
         const auto i = anyInstance();
+        // A host's instance runs all the time, so the ports it last set have
+        // reached the plug-in before it saves the state it re-makes it from.
+        settle (i);
         if (! pause (i))
             return;
         const double rate = pick (random, kRatesHz);
@@ -295,7 +303,8 @@ int main (int argc, char** argv)
         return 2;
     }
     SoakSummary summary ("lv2");
-    summary.residentGrowthBound = kResidentGrowthBoundBytes;
+    summary.heapGrowthBound = kHeapGrowthBoundBytes;
+    summary.residentGrowthBound = kHeapGrowthBoundBytes + kAllocatorSlackBytes;
     {
         Lv2Soak soak (options, summary, world);
         std::string error;

@@ -1,6 +1,7 @@
 #include "ResidentMemory.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 std::uint64_t residentBytes()
@@ -12,4 +13,10 @@ std::uint64_t residentBytes()
     const int read = std::fscanf (file, "%llu %llu", &sizePages, &residentPages);
     std::fclose (file);
     return read == 2 ? residentPages * (std::uint64_t) sysconf (_SC_PAGESIZE) : 0;
+}
+
+std::uint64_t heapInUseBytes()
+{
+    const auto info = mallinfo2();
+    return (std::uint64_t) info.uordblks + (std::uint64_t) info.hblkhd;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What a soak run is asked for on its command line:
@@ -19,5 +20,10 @@ struct SoakOptions
     double warmUpSeconds = 0.0;
     std::string error;
 };
+
+// Resident memory may grow beyond the heap's growth by this much: pages the
+// allocator keeps from instances re-made at other rates and block sizes, in
+// the arenas of three threads, are resident without being in use.
+inline constexpr std::uint64_t kAllocatorSlackBytes = 64ull * 1024 * 1024;
 
 SoakOptions parseSoakOptions (int argc, char** argv, double defaultSeconds);

@@ -29,8 +29,11 @@ public:
     std::uint64_t stateChecks = 0;
     std::uint64_t formatChanges = 0; // sample rate or block size
     std::uint64_t residentStart = 0, residentWarm = 0, residentEnd = 0;
-    std::uint64_t residentGrowthBound = 0;
+    // Growth allowed between the end of the warm-up and the end of the run.
+    std::uint64_t residentGrowthBound = 0, heapGrowthBound = 0;
+    std::uint64_t heapWarm = 0, heapEnd = 0;
     std::uint64_t probeHits = 0;
+    std::string probeNotes; // what the probe saw, when there is more to say
     BlockTimes times;
 
     // Checks the memory bound, then prints the one-line summary; the exit code.

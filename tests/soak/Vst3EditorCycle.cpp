@@ -1,6 +1,7 @@
 #include "Vst3EditorCycle.h"
 
 #include "Vst3SoakSession.h"
+#include "../support/X11Atoms.h"
 
 #include <cmath>
 
@@ -43,6 +44,7 @@ void Vst3EditorCycle::open()
         session.report().fail ("instance " + std::to_string (instance) + " made no editor");
         return;
     }
+    session.voice (instance).setEditorOpen (true);
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
@@ -57,7 +59,12 @@ void Vst3EditorCycle::close()
     if (editor != nullptr)
     {
         editor.reset();
-        ++session.report().editorCycles;
+        session.voice (instance).setEditorOpen (false);
+        if (++session.report().editorCycles == 1)
+        {
+            session.pump (100);
+            firstWindows = test_support::countWindows();
+        }
     }
     phase = Phase::closed;
     clicking = false;

@@ -28,6 +28,10 @@ public:
     // meanwhile. -1 when none.
     int lockedInstance() const noexcept;
 
+    // Windows on the display once the first editor has closed (JUCE makes a
+    // few of its own the first time), -1 before that.
+    int windowsAfterFirstCycle() const noexcept { return firstWindows; }
+
 private:
     enum class Phase
     {
@@ -52,4 +56,5 @@ private:
     bool clicking = false;
     std::chrono::steady_clock::time_point since;
     std::vector<float> before, randomized;
+    int firstWindows = -1;
 };

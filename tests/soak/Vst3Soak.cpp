@@ -25,11 +25,11 @@ namespace
 // The bounded run CI makes.
 constexpr double kDefaultSeconds = 100.0;
 
-// Editors open windows of their own; growth up to this much after warm-up is
-// the allocator keeping freed pages, more is a leak. An editor that leaked
-// even its smallest part each time it closed would pass this within a few
-// hundred of the thousands of cycles of an hour's run.
-constexpr std::uint64_t kResidentGrowthBoundBytes = 24ull * 1024 * 1024;
+// Beyond what every instance may still grow by (measured at start: a full
+// undo history and tape lines at 96 kHz), editors and JUCE's caches may add
+// this much after warm-up. An editor that leaked 20 kB each time it closed
+// would pass it within the thousands of cycles of an hour's run.
+constexpr std::uint64_t kHeapSlackBytes = 16ull * 1024 * 1024;
 } // namespace
 
 int main (int argc, char** argv)
@@ -56,7 +56,6 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         SoakSummary summary ("vst3");
-        summary.residentGrowthBound = kResidentGrowthBoundBytes;
         {
             Vst3SoakSession session (options, summary);
             std::string error;
@@ -65,6 +64,8 @@ int main (int argc, char** argv)
                 std::fprintf (stderr, "vst3 soak: %s\n", error.c_str());
             else
             {
+                summary.heapGrowthBound = (std::uint64_t) options.instances * session.instanceGrowthBytes() + kHeapSlackBytes;
+                summary.residentGrowthBound = summary.heapGrowthBound + kAllocatorSlackBytes;
                 session.run (withEditors);
                 result = -1;
             }

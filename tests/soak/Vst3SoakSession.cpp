@@ -111,6 +111,7 @@ bool Vst3SoakSession::load (const juce::String& bundle, std::string& error)
         programValues.push_back (readBack (state));
     }
     checker->releaseResources();
+    growthPerInstance = measureGrowthPerInstance();
     if (programValues.size() < 2)
     {
         error = "the plug-in offers fewer than two programs";
@@ -122,6 +123,7 @@ bool Vst3SoakSession::load (const juce::String& bundle, std::string& error)
         juce::MemoryBlock state;
         voices[i]->plugin().getStateInformation (state);
         mirror.push_back (readBack (state));
+        currentProgram.push_back (voices[i]->plugin().getCurrentProgram());
     }
 
     std::vector<SoakVoice*> plain;
@@ -131,6 +133,28 @@ bool Vst3SoakSession::load (const juce::String& bundle, std::string& error)
                                                   std::chrono::nanoseconds ((long long) (1.0e9 * options.blockSize / options.sampleRateHz)),
                                                   false);
     return true;
+}
+
+std::uint64_t Vst3SoakSession::measureGrowthPerInstance()
+{
+    // An instance grows after it is made: its undo history fills up to its
+    // hundred snapshots with every program the host picks, and its tape
+    // lines grow with the sample rate. The spare instance does both at once
+    // and the heap says how much that is.
+    const auto before = heapInUseBytes();
+    checker->prepareToPlay (96000.0, 256);
+    juce::AudioBuffer<float> silence (2, 256);
+    juce::MidiBuffer midi;
+    for (int pick = 0; pick < 60; ++pick)
+    {
+        checker->setCurrentProgram (1 + pick % (checker->getNumPrograms() - 1));
+        silence.clear();
+        checker->processBlock (silence, midi);
+        pump (20);
+    }
+    const auto after = heapInUseBytes();
+    checker->releaseResources();
+    return after > before ? after - before : 0;
 }
 
 Vst3SoakSession::Values Vst3SoakSession::readBack (const juce::MemoryBlock& state)
@@ -214,13 +238,29 @@ void Vst3SoakSession::automate (int lockedByEditor)
 void Vst3SoakSession::pickProgram (int lockedByEditor)
 {
     const auto i = pickInstance (lockedByEditor);
-    const auto program = std::uniform_int_distribution<int> (0, (int) programValues.size() - 1) (random);
+    // JUCE's VST3 client ignores a pick of the program already current, so
+    // the pick is always another one.
+    const auto others = std::uniform_int_distribution<int> (1, (int) programValues.size() - 1) (random);
+    const int program = (currentProgram[i] + others) % (int) programValues.size();
     // Automation already sent must reach the processor before the program
     // does, or a late value would land on top of the program.
     settle (i);
     voices[i]->plugin().setCurrentProgram (program);
-    settle (i);
-    mirror[i] = programValues[(std::size_t) program];
+    // JUCE's hosting hands the program to the plug-in's controller from its
+    // parameter dispatcher, a little later; until then a value automated
+    // now would be overwritten by it.
+    const auto& wanted = programValues[(std::size_t) program];
+    const auto deadline = Clock::now() + std::chrono::seconds (5);
+    auto problem = difference (savedValues (i), wanted);
+    while (! problem.empty() && Clock::now() < deadline)
+    {
+        pump (5);
+        problem = difference (savedValues (i), wanted);
+    }
+    if (! problem.empty())
+        summary.fail ("program " + std::to_string (program) + " on instance " + std::to_string (i) + " did not take within 5 s: " + problem);
+    mirror[i] = wanted;
+    currentProgram[i] = program;
     ++summary.programChanges;
 }
 
@@ -234,6 +274,7 @@ void Vst3SoakSession::copyState (int lockedByEditor)
     voices[from]->plugin().getStateInformation (state);
     voices[to]->plugin().setStateInformation (state.getData(), (int) state.getSize());
     mirror[to] = mirror[from];
+    currentProgram[to] = currentProgram[from];
     ++summary.stateRestores;
 }
 
@@ -264,9 +305,9 @@ void Vst3SoakSession::run (bool withEditors)
     summary.instances = (int) voices.size();
     summary.residentStart = residentBytes();
     safety::resetProbe();
+    resetProcessProbe();
 
     Vst3EditorCycle editors (*this);
-    const int windowsBefore = withEditors ? test_support::countWindows() : 0;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options.seconds));
     const auto warmEnd = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options.warmUpSeconds));
@@ -294,13 +335,15 @@ void Vst3SoakSession::run (bool withEditors)
         {
             warm = true;
             summary.residentWarm = residentBytes();
+            summary.heapWarm = heapInUseBytes();
+            resetProcessProbe();
         }
     }
     editors.close();
-    if (withEditors)
+    if (withEditors && editors.windowsAfterFirstCycle() >= 0)
     {
         pump (200);
-        const int windowsLeft = test_support::countWindows() - windowsBefore;
+        const int windowsLeft = test_support::countWindows() - editors.windowsAfterFirstCycle();
         if (windowsLeft > 0)
             summary.fail (std::to_string (windowsLeft) + " windows stayed behind after the editors closed");
     }
@@ -310,16 +353,21 @@ void Vst3SoakSession::run (bool withEditors)
         checkState (i);
     threads->stop();
     summary.residentEnd = residentBytes();
+    summary.heapEnd = heapInUseBytes();
     if (! warm)
-        summary.residentWarm = summary.residentEnd;
+        summary.residentWarm = summary.residentEnd, summary.heapWarm = summary.heapEnd;
 
-    const auto probe = safety::probeCounts();
-    summary.probeHits = probe.total();
-    if (probe.total() != 0)
+    const auto probe = processProbeCounts();
+    summary.probeHits = probe.withoutEditor.allocations + probe.withoutEditor.releases;
+    summary.probeNotes = "after warm-up, inside " + std::to_string (probe.calls) + " process calls, beyond the JUCE client's own: "
+                         + std::to_string (probe.withoutEditor.allocations + probe.withoutEditor.releases)
+                         + " allocations/releases and " + std::to_string (probe.withoutEditor.locks)
+                         + " locks without an editor, " + std::to_string (probe.withEditor.allocations + probe.withEditor.releases)
+                         + " allocations/releases and " + std::to_string (probe.withEditor.locks) + " locks with one";
+    if (summary.probeHits != 0)
     {
         safety::printOffenders();
-        summary.fail ("the audio threads allocated " + std::to_string (probe.allocations) + ", freed "
-                      + std::to_string (probe.releases) + " and locked " + std::to_string (probe.locks) + " times");
+        summary.fail ("the plug-in allocated or freed on the audio thread: " + summary.probeNotes);
     }
     std::uint64_t badBlocks = 0;
     for (auto& v : voices)

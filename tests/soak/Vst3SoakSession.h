@@ -38,11 +38,14 @@ public:
     std::string difference (const Values& saved, const Values& wanted) const;
     std::vector<std::size_t> randomizeExcluded() const;
     void pump (int milliseconds);
+    // How much more heap an instance may come to hold than when it was made.
+    std::uint64_t instanceGrowthBytes() const noexcept { return growthPerInstance; }
     SoakSummary& report() noexcept { return summary; }
 
 private:
     static juce::Array<juce::AudioProcessorParameter*> productParameters (juce::AudioPluginInstance& instance);
     Values readBack (const juce::MemoryBlock& state);
+    std::uint64_t measureGrowthPerInstance();
     void settle (std::size_t i);
     std::size_t pickInstance (int lockedByEditor);
 
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> checker;
     std::vector<Values> mirror;
     std::vector<Values> programValues;
+    std::vector<int> currentProgram; // per instance, as the plug-in has it
     std::unique_ptr<SoakAudioThreads> threads;
     std::mt19937 random { 20261214u };
+    std::uint64_t growthPerInstance = 0;
 };

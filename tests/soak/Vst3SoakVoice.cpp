@@ -1,5 +1,7 @@
 #include "Vst3SoakVoice.h"
 
+#include "Vst3ProcessProbe.h"
+
 #include <cmath>
 
 Vst3SoakVoice::Vst3SoakVoice (std::unique_ptr<juce::AudioPluginInstance> hosted, std::uint32_t seed)
@@ -46,6 +48,7 @@ void Vst3SoakVoice::processBlock() noexcept
         phase = std::fmod (phase, 2.0 * juce::MathConstants<double>::pi);
 
     midi.clear();
+    setBlockHasEditor (editorOpen.load (std::memory_order_relaxed));
     instance->processBlock (buffer, midi);
 
     for (int ch = 0; ch < 2; ++ch)

@@ -26,6 +26,7 @@ public:
     double sampleRate() const noexcept { return rateHz; }
     int blockSize() const noexcept { return blockLength; }
     std::uint64_t nonFiniteBlocks() const noexcept { return badBlocks.load(); }
+    void setEditorOpen (bool open) noexcept { editorOpen.store (open); }
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -36,4 +37,5 @@ private:
     double phase = 0.0;
     std::uint32_t noise;
     std::atomic<std::uint64_t> badBlocks { 0 };
+    std::atomic<bool> editorOpen { false };
 };
