@@ -123,6 +123,7 @@ public:
                 changeFormat(), nextFormat = now + kFormatEvery;
             if (now >= nextCheck)
                 checkState (checked++ % voices.size()), nextCheck = now + kCheckEvery;
+            summary.progress (std::chrono::duration<double> (now - start).count(), threads->totalBlocks());
             if (! warm && now >= warmEnd)
             {
                 warm = true;

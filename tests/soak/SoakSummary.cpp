@@ -15,6 +15,16 @@ void SoakSummary::fail (const std::string& what)
         std::fprintf (stderr, "%s soak: FAIL: %s\n", format.c_str(), what.c_str());
 }
 
+void SoakSummary::progress (double elapsedSeconds, std::uint64_t blocksSoFar)
+{
+    if (elapsedSeconds < nextProgressSeconds)
+        return;
+    nextProgressSeconds += 300.0;
+    std::fprintf (stderr, "%s soak: %.0f s, %llu blocks, resident %.1f MiB, heap in use %.1f MiB, %d failures so far\n",
+                  format.c_str(), elapsedSeconds, (unsigned long long) blocksSoFar, toMebibytes (residentBytes()),
+                  toMebibytes (heapInUseBytes()), failures);
+}
+
 int SoakSummary::finish()
 {
     if (heapEnd > heapWarm + heapGrowthBound)

@@ -36,10 +36,15 @@ public:
     std::string probeNotes; // what the probe saw, when there is more to say
     BlockTimes times;
 
+    // A progress line on stderr every few minutes of a long run: how memory
+    // moves over the hour is the point of running that long.
+    void progress (double elapsedSeconds, std::uint64_t blocksSoFar);
+
     // Checks the memory bound, then prints the one-line summary; the exit code.
     int finish();
 
 private:
     std::string format;
     int failures = 0;
+    double nextProgressSeconds = 300.0;
 };

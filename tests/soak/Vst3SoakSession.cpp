@@ -331,6 +331,7 @@ void Vst3SoakSession::run (bool withEditors)
             checkState (checked++ % voices.size()), nextCheck = now + kCheckEvery;
         if (withEditors)
             editors.step();
+        summary.progress (std::chrono::duration<double> (now - start).count(), threads->totalBlocks());
         if (! warm && now >= warmEnd)
         {
             warm = true;
