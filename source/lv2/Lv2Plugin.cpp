@@ -214,9 +214,11 @@ LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_S
     if (stateKey == 0)
         return LV2_STATE_ERR_NO_FEATURE;
 
-    // Values run() took from the ports before the restore are not news any more.
-    for (auto& flag : unpublished)
-        flag.store (false);
+    // Values run() took from the ports reach the tree first: a restore that
+    // names a program sets only what differs from the running values, so a
+    // value left unpublished would stay stale in every later save. Published
+    // now, they cannot land on top of what the restore brings either.
+    publishHostValues();
 
     std::size_t size = 0;
     std::uint32_t type = 0, flags = 0;

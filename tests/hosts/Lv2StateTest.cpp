@@ -152,6 +152,41 @@ TEST_P (Lv2Presets, LoadThroughLilvSetsPortsAndPlugin)
     }
 }
 
+// Ports the host moved to a preset's values just before loading the preset:
+// the plug-in already runs with those values, and what it saves next must
+// say so too, or the session reopens with the values from before.
+TEST_P (Lv2Presets, PortsMovedToThePresetsValuesBeforeItLoadsAreSavedAsSuch)
+{
+    auto probe = makeHost();
+    auto host = makeHost();
+    ASSERT_TRUE (probe->isLoaded()) << probe->getError();
+    ASSERT_TRUE (host->isLoaded()) << host->getError();
+    State onProbe (probe->loadPreset (GetParam()));
+    State preset (host->loadPreset (GetParam()));
+    ASSERT_NE (onProbe, nullptr) << "no preset labelled " << GetParam();
+    ASSERT_NE (preset, nullptr);
+    probe->restoreState (onProbe.get());
+
+    // Every port away from the preset's value, taken in and saved...
+    for (const auto& spec : spoolwane::kParameterTable)
+        host->setControl (spec.id, probe->getControl (spec.id) == spec.min ? spec.max : spec.min);
+    runBlock (*host);
+    State (host->saveState());
+    // ...then at the preset's value, taken in but not yet saved.
+    for (const auto& spec : spoolwane::kParameterTable)
+        host->setControl (spec.id, probe->getControl (spec.id));
+    runBlock (*host);
+
+    host->restoreState (preset.get());
+    runBlock (*host);
+    const auto xml = stateXml (*host);
+    for (const auto& spec : spoolwane::kParameterTable)
+    {
+        SCOPED_TRACE (spec.id);
+        EXPECT_NEAR (lv2state::number (xml, "PARAM", "value", spec.id).value_or (-1000.0), probe->getControl (spec.id), 1.0e-4);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (FactoryPrograms, Lv2Presets,
                           ::testing::Values ("Init", "Sunday Cassette", "Chrome Glow", "Bedroom Four-Track", "Hi-Fi Haze",
                                              "Rewound VHS", "Studio Reel", "Pocket Memo", "Block Party 86", "Chewed Tape"));

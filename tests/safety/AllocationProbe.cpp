@@ -42,6 +42,7 @@ enum class Kind
 // Static TLS in the executable: reading it never allocates.
 thread_local bool audioThread = false;
 thread_local bool insideProbe = false;
+thread_local ProbeCounts threadCounts;
 
 std::atomic<std::uint64_t> allocationCount { 0 };
 std::atomic<std::uint64_t> releaseCount { 0 };
@@ -64,9 +65,9 @@ void note (Kind kind) noexcept
 
     switch (kind)
     {
-        case Kind::allocation: allocationCount.fetch_add (1); break;
-        case Kind::release: releaseCount.fetch_add (1); break;
-        case Kind::lock: lockCount.fetch_add (1); break;
+        case Kind::allocation: allocationCount.fetch_add (1), ++threadCounts.allocations; break;
+        case Kind::release: releaseCount.fetch_add (1), ++threadCounts.releases; break;
+        case Kind::lock: lockCount.fetch_add (1), ++threadCounts.locks; break;
     }
 
     const int slot = stacksUsed.fetch_add (1);
@@ -169,6 +170,16 @@ bool isAudioThread() noexcept { return audioThread; }
 ProbeCounts probeCounts() noexcept
 {
     return { allocationCount.load(), releaseCount.load(), lockCount.load() };
+}
+
+ProbeCounts threadProbeCounts() noexcept { return threadCounts; }
+
+int offenderStackCount() noexcept { return stacksUsed.load() < kMaxStacks ? stacksUsed.load() : kMaxStacks; }
+
+void discardOffenderStacksFrom (int first) noexcept
+{
+    if (first >= 0 && first < stacksUsed.load())
+        stacksUsed = first;
 }
 
 void resetProbe() noexcept

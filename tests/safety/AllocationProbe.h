@@ -26,7 +26,14 @@ void setAudioThread (bool isAudio) noexcept;
 bool isAudioThread() noexcept;
 
 ProbeCounts probeCounts() noexcept;
+// What the calling thread alone did, since it started.
+ProbeCounts threadProbeCounts() noexcept;
 void resetProbe() noexcept;
+
+// How many offending call stacks are kept, and forgetting those from the
+// `first`-th on: a caller that expects some calls keeps only the others'.
+int offenderStackCount() noexcept;
+void discardOffenderStacksFrom (int first) noexcept;
 
 // Writes the call stacks of the first offending calls to stderr (symbol
 // names when the binary exports them).
