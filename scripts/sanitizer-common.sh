@@ -97,8 +97,11 @@ replay_fuzzer() {
   local replay_log="$fuzz_dir/$target.replay.log"
   fuzz_env "$binary" -timeout=30 -rss_limit_mb=2048 "${files[@]}" >"$replay_log" 2>&1
   local status=$?
-  grep -E '^\*\*\* NOTE|Executed .* in' "$replay_log" | tail -n 1
-  [ "$status" -eq 0 ] || fuzz_first_report "$replay_log"
+  if [ "$status" -eq 0 ]; then
+    echo "$target: $(grep -c '^Executed ' "$replay_log") inputs replayed, no findings"
+  else
+    fuzz_first_report "$replay_log"
+  fi
   return "$status"
 }
 
