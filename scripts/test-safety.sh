@@ -55,11 +55,11 @@ run_tsan() {
 # Tests that cannot run instrumented, each with its reason; they still run in
 # the Release build's CTest suite.
 asan_excluded=(
-  # Ardour 7 (ardour7-lua and its VST3 scanner) is a foreign host of its own
-  # size: with the sanitizer runtime preloaded its own start-up is reported
-  # and slowed past the tests' time limits, so what it checks of our bundles
-  # is left to the Release run; lilv's tools and our own hosts load the same
-  # instrumented bundles here.
+  # Ardour 7 (ardour7-lua's luasession and its VST3 scanner) is an
+  # uninstrumented host that would need the sanitizer runtime preloaded into
+  # it and every tool its scripts start; that has not been made to work yet.
+  # Our own hosts and lilv's tools load the same instrumented bundles here,
+  # and the Ardour runs stay in the Release suite.
   '^ardour_'
 )
 
