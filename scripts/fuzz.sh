@@ -6,7 +6,7 @@
 # corpus does not are merged into tests/fuzz/corpus (libFuzzer's -merge=1,
 # which keeps the folder minimal: an input is only added for new coverage).
 # Exits non-zero when any target found a fault; its input is in
-# build-fuzz/artifacts/<target>.
+# build-fuzz/artifacts/<kind>/<time of the run>.
 #
 # Usage: scripts/fuzz.sh SECONDS [--merge] [TARGET...]
 #   TARGET  fuzz_state, fuzz_preset, fuzz_render_args (default: all)
@@ -34,14 +34,7 @@ done
 . "$root/scripts/sanitizer-common.sh"
 
 install_toolchain || { echo "could not install the clang toolchain"; exit 1; }
-build_fuzzers || exit 1
-if [ "${#wanted[@]}" -gt 0 ]; then
-  for target in "${wanted[@]}"; do
-    printf '%s\n' "${fuzz_targets[@]}" | grep -qx "$target" \
-      || { echo "no fuzz target $target (have: ${fuzz_targets[*]})"; exit 2; }
-  done
-  fuzz_targets=("${wanted[@]}")
-fi
+build_fuzzers "${wanted[@]}" || exit 2
 
 count_files() { find "$1" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 
@@ -53,9 +46,9 @@ for target in "${fuzz_targets[@]}"; do
   artifacts="$fuzz_dir/artifacts/$kind"
   corpus="$(fuzz_corpus "$target")"
   before="$(count_files "$corpus")"
-  line="$(run_fuzzer "$target" "$seconds" "$work" "$artifacts" | tee /dev/stderr | grep "^$target: ")"
-  result=${PIPESTATUS[0]}
-  [ "$result" -eq 0 ] || status=1
+  run_fuzzer "$target" "$seconds" "$work" "$artifacts" | tee "$fuzz_dir/$target.summary"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  line="$(grep "^$target: " "$fuzz_dir/$target.summary")"
   if [ "$merge" -eq 1 ]; then
     mkdir -p "$corpus"
     fuzz_env "$(fuzz_binary "$target")" -merge=1 -timeout=30 -rss_limit_mb=2048 \

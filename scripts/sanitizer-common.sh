@@ -45,13 +45,24 @@ timed_build() {
 #------------------------------------------------------------------------------
 fuzz_targets=()
 
+# Builds the given fuzz targets, or every one the configuration defines (the
+# renderer's option parser has one only when that library exists); leaves
+# their names in fuzz_targets.
 build_fuzzers() {
   log "fuzzers: build"
   configure "$fuzz_dir" -DSPOOLWANE_FUZZERS=ON || return 1
-  # Every fuzz target the configuration defines (the renderer's option
-  # parser has one only when that library exists).
-  mapfile -t fuzz_targets < <(cmake --build "$fuzz_dir" --target help | sed -n 's/^\(fuzz_[a-z_]*\):.*/\1/p' | grep -v '^fuzz_corpus_writer$' | sort -u)
-  [ "${#fuzz_targets[@]}" -gt 0 ] || { echo "no fuzz targets configured"; return 1; }
+  local defined target
+  mapfile -t defined < <(cmake --build "$fuzz_dir" --target help | sed -n 's/^\(fuzz_[a-z_]*\):.*/\1/p' | grep -v '^fuzz_corpus_writer$' | sort -u)
+  [ "${#defined[@]}" -gt 0 ] || { echo "no fuzz targets configured"; return 1; }
+  if [ "$#" -eq 0 ]; then
+    fuzz_targets=("${defined[@]}")
+  else
+    for target in "$@"; do
+      printf '%s\n' "${defined[@]}" | grep -qx "$target" \
+        || { echo "no fuzz target $target (have: ${defined[*]})"; return 1; }
+    done
+    fuzz_targets=("$@")
+  fi
   timed_build "$fuzz_dir" "${fuzz_targets[@]}"
 }
 
@@ -110,9 +121,12 @@ replay_fuzzer() {
 
 # Runs one target for SECONDS with new inputs going to WORK (the committed
 # corpus is read, never written). Prints executions, speed, coverage and what
-# it found; the inputs of findings are in ARTIFACTS.
+# it found; the inputs of findings are in a folder under ARTIFACTS.
 run_fuzzer() {
-  local target="$1" seconds="$2" work="$3" artifacts="$4" binary
+  local target="$1" seconds="$2" work="$3" binary
+  # One folder per run, so only this run's findings are counted.
+  local artifacts
+  artifacts="$4/$(date -u +%Y%m%dT%H%M%SZ)"
   binary="$(fuzz_binary "$target")"
   mkdir -p "$work" "$artifacts"
   local seeds
