@@ -6,15 +6,24 @@
 #   SPOOLWANE_TSAN      -fsanitize=thread for the concurrency stress test
 #   SPOOLWANE_FUZZERS   libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer
 #                       and the fuzz targets under tests/fuzz
+#   SPOOLWANE_ASAN      AddressSanitizer (with LeakSanitizer) + UndefinedBehavior-
+#                       Sanitizer for the whole product and test suite
 
 option(SPOOLWANE_TSAN "Instrument the build with ThreadSanitizer" OFF)
 option(SPOOLWANE_FUZZERS "Build the libFuzzer targets with ASan and UBSan" OFF)
+option(SPOOLWANE_ASAN "Instrument the build and its tests with ASan and UBSan" OFF)
 
-if(SPOOLWANE_TSAN AND SPOOLWANE_FUZZERS)
-  message(FATAL_ERROR "SPOOLWANE_TSAN and SPOOLWANE_FUZZERS need separate build directories")
+set(SPOOLWANE_SANITIZER_FLAVOURS 0)
+foreach(flavour SPOOLWANE_TSAN SPOOLWANE_FUZZERS SPOOLWANE_ASAN)
+  if(${flavour})
+    math(EXPR SPOOLWANE_SANITIZER_FLAVOURS "${SPOOLWANE_SANITIZER_FLAVOURS} + 1")
+  endif()
+endforeach()
+if(SPOOLWANE_SANITIZER_FLAVOURS GREATER 1)
+  message(FATAL_ERROR "SPOOLWANE_TSAN, SPOOLWANE_FUZZERS and SPOOLWANE_ASAN need separate build directories")
 endif()
 
-if((SPOOLWANE_TSAN OR SPOOLWANE_FUZZERS) AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(SPOOLWANE_SANITIZER_FLAVOURS GREATER 0 AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "Sanitizer builds need clang (for example -DCMAKE_CXX_COMPILER=clang++-14)")
 endif()
 
@@ -33,4 +42,21 @@ if(SPOOLWANE_FUZZERS)
                       -gline-tables-only -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   set(SPOOLWANE_FUZZER_LINK_OPTIONS -fsanitize=fuzzer)
+endif()
+
+if(SPOOLWANE_ASAN)
+  # -O1 keeps the whole suite's build and run within CI's time while the
+  # reports keep their frames. UB aborts the test that hit it. The plug-in
+  # bundles get the runtime from the process that loads them: our own test
+  # executables link it, foreign hosts have it preloaded (tests/hosts).
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/ubsan.ignorelist
+                      -O1 -gline-tables-only -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  set(CMAKE_C_FLAGS_RELEASE "-DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
+  # JUCE's recommended flags add -O3 after ours for Release.
+  set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS "")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                  OUTPUT_VARIABLE SPOOLWANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()

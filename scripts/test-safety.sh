@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sanitizer and fuzzer jobs, each in its own clang build directory:
 #   build-tsan  ThreadSanitizer build of the concurrency stress test
-#   build-fuzz  libFuzzer + ASan + UBSan builds of the fuzz targets
+#   build-asan  ASan (LeakSanitizer on) + UBSan build of the product and the
+#               whole CTest suite, run as one job
+#   build-fuzz  libFuzzer + ASan + UBSan builds of the fuzz targets, which
+#               replay the committed corpus, then fuzz for a bounded time
 # Only the targets these jobs run are built (JUCE is compiled once per
-# flavour; no plug-in format wrappers). Every job runs even when an earlier
+# flavour; no benchmarks). Every job runs even when an earlier
 # one failed; the exit status is non-zero when any of them failed.
 #
 # Environment:
@@ -14,17 +17,14 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_seconds="${SPOOLWANE_FUZZ_SECONDS:-60}"
 jobs="${SPOOLWANE_SAFETY_JOBS:-2}"
-# Compiler-cache entries keyed on paths relative to the checkout, so another
-# clone of the same tree reuses them.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 tsan_dir="$root/build-tsan"
-fuzz_dir="$root/build-fuzz"
+asan_dir="$root/build-asan"
+# shellcheck source=scripts/sanitizer-common.sh
+. "$root/scripts/sanitizer-common.sh"
 
 passed=0
 failed=0
 failures=()
-
-log() { printf '\n=== %s ===\n' "$*"; }
 
 record() {
   local name="$1" status="$2"
@@ -37,38 +37,6 @@ record() {
     echo "--- $name: FAILED (status $status)"
   fi
 }
-
-install_toolchain() {
-  local missing=()
-  for pkg in clang-14 libclang-rt-14-dev llvm-14; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-  done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    log "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-}
-
-configure() {
-  local dir="$1"
-  shift
-  mkdir -p "$dir"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DSPOOLWANE_BENCHMARKS=OFF "$@" >"$dir/configure.log" 2>&1 \
-    || { cat "$dir/configure.log"; return 1; }
-}
-
-timed_build() {
-  local dir="$1"
-  shift
-  local start=$SECONDS
-  cmake --build "$dir" -j "$jobs" --target "$@" || return 1
-  echo "built $* in $((SECONDS - start)) s"
-}
-
-symbolizer="$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)"
 
 #------------------------------------------------------------------------------
 run_tsan() {
@@ -84,45 +52,34 @@ run_tsan() {
 }
 
 #------------------------------------------------------------------------------
-fuzz_targets=()
+# Tests that cannot run instrumented, each with its reason; they still run in
+# the Release build's CTest suite.
+asan_excluded=(
+  # Ardour 7 (ardour7-lua's luasession and its VST3 scanner) is an
+  # uninstrumented host that would need the sanitizer runtime preloaded into
+  # it and every tool its scripts start; that has not been made to work yet.
+  # Our own hosts and lilv's tools load the same instrumented bundles here,
+  # and the Ardour runs stay in the Release suite.
+  '^ardour_'
+)
 
-build_fuzzers() {
-  log "fuzzers: build"
-  configure "$fuzz_dir" -DSPOOLWANE_FUZZERS=ON || return 1
-  # Every fuzz target the configuration defines (the renderer's option
-  # parser has one only when that library exists).
-  mapfile -t fuzz_targets < <(cmake --build "$fuzz_dir" --target help | sed -n 's/^\(fuzz_[a-z_]*\):.*/\1/p' | grep -v '^fuzz_corpus_writer$' | sort -u)
-  [ "${#fuzz_targets[@]}" -gt 0 ] || { echo "no fuzz targets configured"; return 1; }
-  timed_build "$fuzz_dir" "${fuzz_targets[@]}"
-}
+run_asan() {
+  log "AddressSanitizer + UndefinedBehaviorSanitizer: build"
+  configure "$asan_dir" -DSPOOLWANE_ASAN=ON || return 1
+  # Tools the build runs (the LV2 description writer, the manual pages) are
+  # instrumented too: a leak in them fails the build.
+  timed_build "$asan_dir" all || return 1
 
-run_fuzzer() {
-  local target="$1" kind="${1#fuzz_}"
-  local binary work artifacts
-  binary="$(find "$fuzz_dir/tests/fuzz" -maxdepth 1 -name "$target" -type f | head -n 1)"
-  work="$fuzz_dir/corpus-work/$kind"
-  artifacts="$fuzz_dir/artifacts/$kind"
-  mkdir -p "$work" "$artifacts"
-
-  local seeds=()
-  for dir in "$root/tests/fuzz/corpus/$kind" "$root/tests/safety/fixtures/$kind"; do
-    [ -d "$dir" ] && seeds+=("$dir")
-  done
-
-  log "fuzzer $target: ${fuzz_seconds} s"
-  # New inputs go to the scratch corpus only; the committed seeds are read.
-  ASAN_OPTIONS="detect_leaks=0 abort_on_error=1${symbolizer:+ symbolize=1 external_symbolizer_path=$symbolizer}" \
-  UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
-    "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "${seeds[@]}" 2>"$fuzz_dir/$target.log"
-  local status=$?
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)|^#[0-9]+ *DONE|SUMMARY|Test unit written' "$fuzz_dir/$target.log" || true
-  if [ "$status" -ne 0 ]; then
-    # The first report with its stack; the input is in the artifacts folder.
-    local first
-    first="$(grep -n -m 1 -E 'INVARIANT VIOLATED|runtime error|ERROR: |ALARM' "$fuzz_dir/$target.log" | cut -d: -f1)"
-    [ -n "$first" ] && sed -n "${first},$((first + 40))p" "$fuzz_dir/$target.log"
-  fi
+  log "AddressSanitizer + UndefinedBehaviorSanitizer: the CTest suite"
+  local exclude start=$SECONDS
+  exclude="$(IFS='|'; echo "${asan_excluded[*]}")"
+  (cd "$asan_dir" && \
+    ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1${symbolizer:+ external_symbolizer_path=$symbolizer}" \
+    LSAN_OPTIONS="suppressions=$root/tests/safety/lsan.supp print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
+    ctest --output-on-failure --no-tests=error -E "$exclude") 2>&1 | tee "$asan_dir/ctest.log"
+  local status=${PIPESTATUS[0]}
+  echo "ran the CTest suite under ASan and UBSan in $((SECONDS - start)) s"
   return "$status"
 }
 
@@ -132,10 +89,15 @@ install_toolchain || { echo "could not install the clang toolchain"; exit 1; }
 run_tsan
 record "tsan:safety_concurrency_tests" $?
 
+run_asan
+record "asan:ctest" $?
+
 if build_fuzzers; then
   record "fuzz:build" 0
   for target in "${fuzz_targets[@]}"; do
-    run_fuzzer "$target"
+    replay_fuzzer "$target"
+    record "fuzz:replay:$target" $?
+    run_fuzzer "$target" "$fuzz_seconds" "$fuzz_dir/corpus-work/${target#fuzz_}" "$fuzz_dir/artifacts/${target#fuzz_}"
     record "fuzz:$target" $?
   done
 else
