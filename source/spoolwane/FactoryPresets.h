@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../halden/FactoryPreset.h"
+#include "halden/FactoryPreset.h"
 
 namespace spoolwane
 {

@@ -1,6 +1,6 @@
 #include "Parameters.h"
 
-#include "../halden/ParameterBuilders.h"
+#include "halden/ParameterBuilders.h"
 #include "ParameterTable.h"
 
 namespace spoolwane

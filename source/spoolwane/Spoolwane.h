@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../halden/BaseProcessor.h"
+#include "halden/BaseProcessor.h"
 #include "ParameterTable.h"
 #include "TapeTelemetry.h"
 #include "engine/Memo.h"

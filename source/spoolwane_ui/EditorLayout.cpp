@@ -1,5 +1,7 @@
 #include "spoolwane_ui/EditorLayout.h"
 
+#include "pq/knob/KnobRole.h"
+
 namespace spoolwane_ui
 {
 using pq::layout::CellKind;
@@ -8,10 +10,10 @@ using pq::layout::Row;
 
 pq::layout::Spec makeLayoutSpec()
 {
-    // Row styles and sizes match the knob geometries: standard knobs in style 0,
-    // size 0 rows, small ones in style 2, size 2 rows.
-    constexpr int standardRow = 0, smallRow = 2, stripRow = 3;
-    constexpr int standardUnit = 0, smallUnit = 2;
+    // A row's style and unit size name the knob role it is built of; the
+    // editor gives each knob the role of the row it sits in.
+    constexpr int standardRow = (int) pq::KnobRole::standard, smallRow = (int) pq::KnobRole::small, stripRow = 3;
+    constexpr int standardUnit = standardRow, smallUnit = smallRow;
 
     auto tape = Node::section ("tape", "Tape",
                                { Row { standardRow, { { "wow" }, { "flutter" }, { "dropout" }, { "drive" } }, standardUnit } },

@@ -2,6 +2,7 @@
 
 #include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
+#include "pq/knob/KnobRole.h"
 #include "pq/layout/Bind.h"
 #include "pq/layout/Compute.h"
 #include "pq/look/PropertyKeys.h"
@@ -11,16 +12,10 @@ namespace spoolwane_ui
 {
 namespace
 {
-struct KnobEntry
-{
-    const char* id;
-    int role; // 0 standard, 2 small: the size classes of the rows they sit in
-};
-
-// Knob order; the first four fill the Tape section's standard row.
-constexpr std::array<KnobEntry, SpoolwaneEditor::kKnobCount> kKnobs { {
-    { "wow", 0 }, { "flutter", 0 }, { "dropout", 0 }, { "drive", 0 }, { "time", 2 }, { "noise", 2 },
-    { "width", 2 }, { "bias", 2 }, { "crush", 2 }, { "mix", 2 }, { "output", 2 },
+// Knob order; the first four fill the Tape section's standard row. Each
+// knob's role is the style of the layout row it sits in.
+constexpr std::array<const char*, SpoolwaneEditor::kKnobCount> kKnobs { {
+    "wow", "flutter", "dropout", "drive", "time", "noise", "width", "bias", "crush", "mix", "output",
 } };
 
 // The order controls are bound and placed in: the sections read left to right,
@@ -33,14 +28,16 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     : halden::EditorBase (p), tape (p), trace (p.getTelemetry()), gauge (p.getTelemetry()), runButton (p)
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i] = std::make_unique<halden::Knob> (p, kKnobs[i].id, juce::String());
+        knobs[i] = std::make_unique<halden::Knob> (p, kKnobs[i], juce::String());
 
     layout = pq::layout::compute (makeLayoutSpec());
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         // The knob paints its own name and value in its role's cell, so its label hides.
-        knobs[i]->setRole (kKnobs[i].role);
+        const auto* cell = layout.find (kKnobs[i]);
+        jassert (cell != nullptr);
+        knobs[i]->setRole (cell != nullptr ? cell->row : (int) pq::KnobRole::standard);
         addAndMakeVisible (*knobs[i]);
     }
 
@@ -83,7 +80,7 @@ SpoolwaneEditor::~SpoolwaneEditor() = default;
 halden::Knob* SpoolwaneEditor::getKnob (const juce::String& parameterID) const noexcept
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        if (parameterID == kKnobs[i].id)
+        if (parameterID == kKnobs[i])
             return knobs[i].get();
     return nullptr;
 }

@@ -76,6 +76,8 @@ std::string describeParameters()
 }
 } // namespace
 
+// One text, read top to bottom as the user reads it (and as help2man turns it
+// into the manual page), so it stays whole rather than split into pieces.
 std::string renderUsage()
 {
     return R"(Usage: spoolwane-render [options] INPUT OUTPUT

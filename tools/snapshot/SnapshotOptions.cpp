@@ -1,6 +1,6 @@
 #include "SnapshotOptions.h"
 
-#include "CommandLine.h"
+#include "OptionLoop.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,60 +38,54 @@ ParseResult parseSnapshotOptions (const std::vector<std::string>& args)
 
     const auto fail = [] (std::string message) { return ParseResult { std::nullopt, std::move (message) }; };
 
-    tools::CommandLine line;
-    if (auto error = tools::splitCommandLine (args, { "--set", "--preset", "--state", "--scale", "--seconds", "--stop-at" }, line);
-        ! error.empty())
-        return fail (error);
-    if (tools::answerHelpOrVersion (line, options))
-        return { options, {} };
-    const auto& files = line.files;
-
-    for (const auto& option : line.options)
-    {
+    const auto takeOwn = [&options, &scaleGiven, &secondsGiven] (const tools::CommandLineOption& option) -> std::string {
         const auto& [name, value] = option;
-        std::string error;
-        if (tools::takeSoundOption (option, options.settings, options.presetName, options.statePath, error))
-        {
-            if (! error.empty())
-                return fail (error);
-            continue;
-        }
         double number = 0.0;
         if (name == "--profiles")
             options.profiles = true;
         else if (name == "--scale")
         {
             if (scaleGiven)
-                return fail ("--scale given more than once");
+                return "--scale given more than once";
             std::string plain = value;
             if (! plain.empty() && (plain.back() == 'x' || plain.back() == 'X'))
                 plain.pop_back();
             if (plain.empty() || plain.back() == 's' || ! tools::parseSecondsText (plain, number) || number < kMinScale
                 || number > kMaxScale)
-                return fail ("bad scale '" + value + "' (expected a number from 0.5 to 4, such as 1 or 2)");
+                return "bad scale '" + value + "' (expected a number from 0.5 to 4, such as 1 or 2)";
             options.scale = (float) number;
             scaleGiven = true;
         }
         else if (name == "--seconds")
         {
             if (secondsGiven)
-                return fail ("--seconds given more than once");
+                return "--seconds given more than once";
             if (! tools::parseSecondsText (value, number) || number <= 0.0)
-                return fail ("--seconds '" + value + "' is not a positive number of seconds such as 4 or 4.5s");
+                return "--seconds '" + value + "' is not a positive number of seconds such as 4 or 4.5s";
             options.seconds = number;
             secondsGiven = true;
         }
         else if (name == "--stop-at")
         {
             if (options.stopAt)
-                return fail ("--stop-at given more than once");
+                return "--stop-at given more than once";
             if (! tools::parseSecondsText (value, number))
-                return fail ("--stop-at '" + value + "' is not a number of seconds such as 3 or 3.5s");
+                return "--stop-at '" + value + "' is not a number of seconds such as 3 or 3.5s";
             options.stopAt = number;
         }
         else
-            return fail ("unknown option '" + name + "'");
-    }
+            return "unknown option '" + name + "'";
+        return {};
+    };
+    tools::CommandLine line;
+    bool answered = false;
+    if (auto error = tools::readOptions (args, { "--set", "--preset", "--state", "--scale", "--seconds", "--stop-at" }, options,
+                                         line, answered, takeOwn);
+        ! error.empty())
+        return fail (error);
+    if (answered)
+        return { options, {} };
+    const auto& files = line.files;
 
     if (files.empty())
         return fail ("missing output file (a .png)");

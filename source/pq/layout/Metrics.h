@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pq/knob/KnobRole.h"
 #include "pq/layout/Description.h"
 
 // The fixed natural lengths of a laid-out editor, shared by measuring and
@@ -20,26 +21,25 @@ constexpr float slackTolerance = 48.0f;
 /** Title bar and bottom inset, plus the display when there is one. */
 inline float sectionChrome (bool hasDisplay) { return hasDisplay ? 84.0f : 36.0f; }
 
-inline float rowHeight (int style, bool inColumn)
+/** The knob whose cells a row of this style (or unit size) is built of: 0
+    standard, 2 small; the strip (3) and every other number take the medium knob's. */
+inline const KnobMetrics& rowKnob (int styleOrSize)
 {
-    switch (style)
-    {
-        case 0: return 104.0f;
-        case 1: return 90.0f;
-        case 2: return inColumn ? 60.0f : 76.0f;
-        default: return 40.0f;
-    }
+    return knobMetrics (styleOrSize == (int) KnobRole::standard ? KnobRole::standard
+                        : styleOrSize == (int) KnobRole::small  ? KnobRole::small
+                                                                : KnobRole::medium);
 }
 
-inline float unitWidth (int size)
+inline float rowHeight (int style, bool inColumn)
 {
-    switch (size)
-    {
-        case 0: return 112.0f;
-        case 2: return 64.0f;
-        default: return 84.0f;
-    }
+    constexpr float stripHeight = 40.0f, smallInColumn = 60.0f;
+    if (style == (int) KnobRole::small && inColumn)
+        return smallInColumn;
+    const bool knobRow = style == (int) KnobRole::standard || style == (int) KnobRole::medium || style == (int) KnobRole::small;
+    return knobRow ? rowKnob (style).cellHeight : stripHeight;
 }
+
+inline float unitWidth (int size) { return rowKnob (size).cellWidth; }
 
 inline int spans (const Row& row)
 {
@@ -61,24 +61,8 @@ struct KnobCircle
     float diameter, top;
 };
 
-inline KnobCircle knobCircle (int style)
-{
-    switch (style)
-    {
-        case 0: return { 60.0f, 4.0f };
-        case 2: return { 34.0f, 3.0f };
-        default: return { 46.0f, 4.0f };
-    }
-}
+inline KnobCircle knobCircle (int style) { return { rowKnob (style).knobSize, rowKnob (style).knobTop }; }
 
 /** Where a knob's caption goes when there is no room above the control: its label line. */
-inline float knobLabelTop (int style)
-{
-    switch (style)
-    {
-        case 0: return 67.0f;
-        case 2: return 40.0f;
-        default: return 53.0f;
-    }
-}
+inline float knobLabelTop (int style) { return rowKnob (style).labelTop; }
 } // namespace pq::layout::metrics

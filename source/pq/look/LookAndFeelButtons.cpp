@@ -1,5 +1,6 @@
 #include "pq/look/LookAndFeel.h"
 
+#include "pq/look/ButtonFaces.h"
 #include "pq/look/Colours.h"
 #include "pq/look/Fonts.h"
 #include "pq/look/PropertyKeys.h"
@@ -10,52 +11,8 @@ namespace pq
 {
 namespace
 {
-// The copper face of a toggled button: lighter than the accent at the top,
-// deeper at the bottom, with a bright lip along its top edge.
-const juce::Colour toggledTop { 0xffe5b484 };
-const juce::Colour toggledTopOver { 0xffefc497 };
-const juce::Colour toggledBottom { 0xff96552d };
-const juce::Colour toggledLip { 0xfff3c08e };
 // Text on the bright copper face: a near-black with the accent's warmth.
 const juce::Colour toggledText { 0xff1c130c };
-
-constexpr float disabledButtonAlpha = 0.45f;
-
-struct ButtonShape
-{
-    float radius;
-    bool topLeft, topRight, bottomLeft, bottomRight;
-
-    juce::Path around (juce::Rectangle<float> r) const
-    {
-        juce::Path p;
-        p.addRoundedRectangle (r.getX(), r.getY(), juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()),
-                               radius, radius, topLeft, topRight, bottomLeft, bottomRight);
-        return p;
-    }
-};
-
-bool isConnected (const juce::Button& b)
-{
-    return b.isConnectedOnLeft() || b.isConnectedOnRight() || b.isConnectedOnTop() || b.isConnectedOnBottom();
-}
-
-ButtonShape shapeOf (const juce::Button& b)
-{
-    const auto h = (float) b.getHeight();
-    const auto connected = isConnected (b);
-    const auto l = b.isConnectedOnLeft(), r = b.isConnectedOnRight(), t = b.isConnectedOnTop(),
-               bo = b.isConnectedOnBottom();
-    return { connected ? juce::jmin (0.3f * h, 6.0f) : 0.5f * h, ! (l || t), ! (r || t), ! (l || bo), ! (r || bo) };
-}
-
-void fadeDown (juce::Graphics& g, juce::Colour top, float y0, float y1, const juce::Path& area)
-{
-    if (y1 <= y0)
-        return;
-    g.setGradientFill (juce::ColourGradient::vertical (top, y0, top.withAlpha (0.0f), y1));
-    g.fillPath (area);
-}
 
 float perceivedBrightness (juce::Colour c)
 {
@@ -67,154 +24,13 @@ float perceivedBrightness (juce::Colour c)
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                         bool over, bool down)
 {
-    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
-    const auto toggled = button.getToggleState();
-    const auto lit = (bool) button.getProperties()[keys::lit];
-    const auto connected = isConnected (button);
-    const auto onDark = isOnDark (&button);
-    const auto e = button.isEnabled() ? 1.0f : disabledButtonAlpha;
-    const auto shape = shapeOf (button);
-    const auto l = w - 1.0f;
-    const auto m = connected ? h - 1.0f : h - 2.0f;
-    const auto face = juce::Rectangle<float> (0.5f, 0.5f, l, m);
-    const auto edge = juce::Rectangle<float> (1.0f, 1.0f, l - 1.0f, m - 1.0f);
-    const auto faded = [e] (juce::Colour c) { return c.withMultipliedAlpha (e); };
-
-    const auto stroke = [&] (juce::Rectangle<float> r, juce::Colour c, float width) {
-        g.setColour (c);
-        g.strokePath (shape.around (r), juce::PathStrokeType (width));
-    };
-
-    // A caller's own colour: flat face, darker when pressed, dark outline.
-    const auto drawCustom = [&] (juce::Colour base, bool litTint) {
-        if (litTint)
-            base = base.interpolatedWith (colours::accent, 0.25f);
-        if (down)
-            base = base.darker (0.12f);
-        else if (over)
-            base = base.brighter (0.08f);
-        g.setColour (faded (base));
-        g.fillPath (shape.around (face));
-        stroke (edge, juce::Colours::black.withAlpha (0.576f * e), 1.0f);
-    };
-
-    // Pressed and toggled faces: a lip, a two-tone gradient, a gloss or an inner shadow.
-    const auto drawTwoTone = [&] (juce::Colour top, juce::Colour bottom) {
-        if (! connected)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.07f * e));
-            g.fillPath (shape.around (face.translated (0.0f, 1.0f)));
-        }
-        const auto facePath = shape.around (face);
-        g.setGradientFill (juce::ColourGradient::vertical (faded (top), 0.5f, faded (bottom), m + 0.5f));
-        g.fillPath (facePath);
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (facePath);
-            if (toggled)
-            {
-                fadeDown (g, juce::Colours::white.withAlpha (0.22f * e), 0.5f, 0.5f * m + 0.5f, facePath);
-                g.setColour (toggledLip.withAlpha (0.8f * e));
-                g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, 1.0f));
-            }
-            else
-            {
-                fadeDown (g, juce::Colours::black.withAlpha (0.22f * e), 0.5f, 4.5f, facePath);
-            }
-        }
-        stroke (edge, (toggled ? colours::accentDeep.darker (0.25f) : colours::lineWarm).withMultipliedAlpha (0.8f * e),
-                1.0f);
-    };
-
-    const auto drawRaised = [&] {
-        g.setColour (juce::Colours::black.withAlpha (0.22f * e));
-        g.fillPath (shape.around ({ 1.1f, 2.3f, l, m }));
-        g.setColour (juce::Colours::black.withAlpha (0.38f * e));
-        g.fillPath (shape.around ({ 0.8f, 1.4f, l, m }));
-
-        auto top = colours::raisedHigh, bottom = colours::raisedLow;
-        if (lit)
-        {
-            top = top.interpolatedWith (colours::accentLight, 0.3f);
-            bottom = bottom.interpolatedWith (colours::accent, 0.3f);
-        }
-        if (over)
-        {
-            top = top.brighter (0.03f);
-            bottom = bottom.brighter (0.03f);
-        }
-        const auto facePath = shape.around (face);
-        g.setGradientFill (juce::ColourGradient::vertical (faded (top), 0.5f, faded (bottom), m + 0.5f));
-        g.fillPath (facePath);
-        stroke (edge, faded (over ? colours::lineWarm.withAlpha ((juce::uint8) 0xb2) : colours::lineStrong), 1.0f);
-
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (shape.around ({ 1.5f, 1.5f, l - 2.0f, m - 2.0f }));
-        fadeDown (g, juce::Colours::white.withAlpha (0.1f * e), 0.5f, 0.45f * m + 0.5f, facePath);
-    };
-
-    const auto drawSegment = [&] {
-        auto fill = colours::well;
-        if (lit)
-            fill = fill.interpolatedWith (colours::accent, 0.25f);
-        if (over)
-            fill = fill.brighter (0.04f);
-        g.setColour (faded (fill));
-        g.fillPath (shape.around ({ 0.0f, 0.0f, w, h }));
-        stroke ({ 0.5f, 0.5f, w - 1.0f, h - 1.0f }, faded (colours::line), 1.0f);
-
-        const juce::Graphics::ScopedSaveState saved (g);
-        const auto inner = shape.around ({ 1.0f, 1.0f, w - 2.0f, h - 2.0f });
-        g.reduceClipRegion (inner);
-        fadeDown (g, juce::Colours::black.withAlpha (0.34f * e), 0.0f, juce::jmin (0.3f * h, 5.0f), inner);
-    };
-
-    if (onDark)
-    {
-        auto fill = toggled ? colours::accent : colours::raised;
-        if (down)
-            fill = fill.darker (0.15f);
-        else if (over)
-            fill = fill.brighter (0.12f);
-        g.setColour (faded (fill));
-        g.fillPath (shape.around (face));
-        stroke (edge, juce::Colours::white.withAlpha (0.08f * e), 1.0f);
-    }
-    else if (button.isColourSpecified (juce::TextButton::buttonOnColourId) && (toggled || lit))
-    {
-        const auto onColour = button.findColour (juce::TextButton::buttonOnColourId);
-        drawCustom (toggled ? onColour : onColour.withAlpha ((juce::uint8) 0x73), false);
-    }
-    else if (button.isColourSpecified (juce::TextButton::buttonColourId) && ! toggled)
-    {
-        drawCustom (backgroundColour, lit);
-    }
-    else if (! toggled && down && ! connected)
-    {
-        drawTwoTone (colours::pressedTop, colours::raisedLow);
-    }
-    else if (! toggled && ! connected)
-    {
-        drawRaised();
-    }
-    else if (! toggled)
-    {
-        drawSegment();
-    }
-    else if (! button.isEnabled())
-    {
-        const auto area = connected ? juce::Rectangle<float> (0.0f, 0.0f, w, h) : face;
-        g.setColour (faded (colours::well.interpolatedWith (colours::accent, 0.1f)));
-        g.fillPath (shape.around (area));
-        stroke (area.reduced (0.75f), colours::accent.withAlpha ((juce::uint8) 0x73), 1.0f);
-    }
-    else
-    {
-        drawTwoTone (over ? toggledTopOver : toggledTop, toggledBottom);
-    }
-
+    const auto state = button_face::stateOf (button, over, down);
+    const auto face = button_face::chooseFace (button, state);
+    button_face::paint (g, face, state,
+                        face == button_face::Face::customOn ? button.findColour (juce::TextButton::buttonOnColourId)
+                                                            : backgroundColour);
     if (button.hasKeyboardFocus (false))
-        stroke ({ 0.5f, 0.5f, w - 1.0f, h - 1.0f }, colours::accent, 1.2f);
+        button_face::paintFocus (g, state);
 }
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
@@ -265,7 +81,7 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
     const auto compact = (bool) button.getProperties()[keys::compactChoice];
     const auto padding = compact ? juce::jmax (1, juce::roundToInt (ih / 12.0f)) : juce::jmin (ih / 2, 8);
     auto textHeight = ih < 3 ? 0 : ih - 2;
-    if (! isConnected (button) && ! onDark)
+    if (! button_face::isConnected (button) && ! onDark)
         textHeight = ih < 4 ? 0 : textHeight - 1;
 
     g.drawFittedText (toDisplayCase (text), { padding, 1 + (down ? 1 : 0), juce::jmax (0, iw - 2 * padding), textHeight },
@@ -275,7 +91,7 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool over, bool)
 {
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
-    const auto e = button.isEnabled() ? 1.0f : disabledButtonAlpha;
+    const auto e = button.isEnabled() ? 1.0f : button_face::kDisabledAlpha;
     const auto on = button.getToggleState();
     const auto hasText = button.getButtonText().isNotEmpty();
 

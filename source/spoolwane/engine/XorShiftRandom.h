@@ -2,23 +2,23 @@
 
 // The engine's one random source. Every random process of the tape draws from
 // the same sequence, so the order of draws is part of the sound. The generator
-// itself is the framework's xorshift; the engine fixes its seed.
+// itself is the shared xorshift; the engine fixes its seed.
 
-#include "halden/XorShift32.h"
+#include "xorshift/XorShift32.h"
 
 #include <cstdint>
 
 namespace spoolwane
 {
 
-class XorShiftRandom : public halden::XorShift32
+class XorShiftRandom : public xorshift::XorShift32
 {
 public:
     static constexpr std::uint32_t kSeed = 502243u;
 
-    constexpr XorShiftRandom() noexcept : halden::XorShift32 (kSeed) {}
+    constexpr XorShiftRandom() noexcept : xorshift::XorShift32 (kSeed) {}
     // Another starting point, for renders that must not share one sequence.
-    explicit constexpr XorShiftRandom (std::uint32_t seed) noexcept : halden::XorShift32 (seed) {}
+    explicit constexpr XorShiftRandom (std::uint32_t seed) noexcept : xorshift::XorShift32 (seed) {}
 };
 
 } // namespace spoolwane
