@@ -1,4 +1,5 @@
 #include "Lv2Host.h"
+#include "Lv2StateText.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -317,22 +318,6 @@ LilvState* Lv2Host::loadPreset (const std::string& label)
     return found;
 }
 
-namespace
-{
-struct StoredText
-{
-    LV2_URID key = 0;
-    std::string text;
-};
-
-LV2_State_Status storeText (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size, std::uint32_t, std::uint32_t)
-{
-    auto* stored = static_cast<StoredText*> (handle);
-    if (key == stored->key && value != nullptr)
-        stored->text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
-    return LV2_STATE_SUCCESS;
-}
-} // namespace
 
 std::string Lv2Host::storedText (const std::string& keyUri)
 {
@@ -341,7 +326,5 @@ std::string Lv2Host::storedText (const std::string& keyUri)
     const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     if (iface == nullptr)
         return {};
-    StoredText stored { map (keyUri.c_str()), {} };
-    iface->save (lilv_instance_get_handle (instance), storeText, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
-    return stored.text;
+    return lv2state::savedText (*iface, lilv_instance_get_handle (instance), map (keyUri.c_str()), features.data());
 }

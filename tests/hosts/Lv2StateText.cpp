@@ -8,6 +8,30 @@
 namespace lv2state
 {
 
+namespace
+{
+struct StoredText
+{
+    LV2_URID key = 0;
+    std::string text;
+};
+
+LV2_State_Status storeText (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size, std::uint32_t, std::uint32_t)
+{
+    auto* stored = static_cast<StoredText*> (handle);
+    if (key == stored->key && value != nullptr)
+        stored->text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+    return LV2_STATE_SUCCESS;
+}
+} // namespace
+
+std::string savedText (const LV2_State_Interface& iface, LV2_Handle handle, LV2_URID key, const LV2_Feature* const* features)
+{
+    StoredText stored { key, {} };
+    iface.save (handle, storeText, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+    return stored.text;
+}
+
 std::string decodeStateXml (const std::string& text)
 {
     static const std::string table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
 #include <optional>
 #include <string>
 
@@ -8,6 +11,11 @@
 // XML), so a test can see the values a state holds without loading JUCE.
 namespace lv2state
 {
+
+// What the plug-in saves under `key`, as a host's store callback receives it
+// (empty when it saves nothing there).
+std::string savedText (const LV2_State_Interface& iface, LV2_Handle handle, LV2_URID key,
+                       const LV2_Feature* const* features);
 
 // The state's XML, or empty when the text is not such a block.
 std::string decodeStateXml (const std::string& text);

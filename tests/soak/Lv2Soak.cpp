@@ -14,6 +14,7 @@
 #include "SoakOptions.h"
 #include "SoakSummary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -35,9 +36,10 @@ constexpr const char* kPluginUri = "https://corvale.audio/plugins/spoolwane";
 constexpr double kDefaultSeconds = 60.0;
 // The instances hold no undo history here (it records only on a message
 // thread, which this host has none of); what may still grow after warm-up is
-// the tape lines of instances re-made at higher rates than before. A leak of
-// a kilobyte per re-made instance passes this within the first hour.
-constexpr std::uint64_t kHeapGrowthBoundBytes = 32ull * 1024 * 1024;
+// the tape lines of instances re-made at higher rates than before, up to what
+// one instance at the highest rate holds over one at the lowest, for each
+// instance; beyond that, this much more.
+constexpr std::uint64_t kHeapSlackBytes = 16ull * 1024 * 1024;
 // Plain values (up to 100) survive the state's text to within this.
 constexpr float kPlainTolerance = 1.0e-3f;
 
@@ -89,6 +91,7 @@ public:
         }
         for (auto& v : voices)
             mirror.push_back (portValues (*v));
+        rateGrowth = measureRateGrowth();
 
         std::vector<SoakVoice*> plain;
         for (auto& v : voices)
@@ -158,7 +161,27 @@ public:
         summary.times = threads->mergedTimes();
     }
 
+    // What one instance at the highest rate holds over one at the lowest:
+    // the most an instance re-made at another rate may add to the heap.
+    std::uint64_t rateGrowthBytes() const { return rateGrowth; }
+
 private:
+    std::uint64_t measureRateGrowth()
+    {
+        const auto heldAt = [this] (double rateHz)
+        {
+            const auto before = heapInUseBytes();
+            Lv2SoakVoice voice (world, rateHz, 1u);
+            voice.setBlockSize (256);
+            voice.processBlock();
+            const auto after = heapInUseBytes();
+            return after > before ? after - before : 0;
+        };
+        const auto [lowest, highest] = std::minmax_element (std::begin (kRatesHz), std::end (kRatesHz));
+        const auto high = heldAt (*highest), low = heldAt (*lowest);
+        return high > low ? high - low : 0;
+    }
+
     Values portValues (const Lv2SoakVoice& v) const
     {
         Values values;
@@ -278,6 +301,7 @@ private:
     std::vector<std::unique_ptr<Lv2SoakVoice>> voices;
     std::unique_ptr<Lv2SoakVoice> checker;
     std::vector<Values> mirror;
+    std::uint64_t rateGrowth = 0;
     std::unique_ptr<SoakAudioThreads> threads;
     std::mt19937 random { 20261214u };
 };
@@ -304,8 +328,6 @@ int main (int argc, char** argv)
         return 2;
     }
     SoakSummary summary ("lv2");
-    summary.heapGrowthBound = kHeapGrowthBoundBytes;
-    summary.residentGrowthBound = kHeapGrowthBoundBytes + kAllocatorSlackBytes;
     {
         Lv2Soak soak (options, summary, world);
         std::string error;
@@ -314,6 +336,8 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "lv2 soak: %s\n", error.c_str());
             return 2;
         }
+        summary.heapGrowthBound = (std::uint64_t) options.instances * soak.rateGrowthBytes() + kHeapSlackBytes;
+        summary.residentGrowthBound = summary.heapGrowthBound + kAllocatorSlackBytes;
         soak.run();
     }
     return summary.finish();

@@ -1,35 +1,22 @@
 #include "Lv2SoakVoice.h"
 
+#include "../hosts/Lv2StateText.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
-#include <lv2/state/state.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr std::size_t kAtomBytes = 8192;
 constexpr const char* kStateKey = "https://corvale.audio/plugins/spoolwane:StateString";
 
-struct StoredText
-{
-    LV2_URID key = 0;
-    std::string text;
-};
-
-LV2_State_Status storeText (LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size, std::uint32_t, std::uint32_t)
-{
-    auto* stored = static_cast<StoredText*> (handle);
-    if (key == stored->key && value != nullptr)
-        stored->text.assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
-    return LV2_STATE_SUCCESS;
-}
 } // namespace
 
 Lv2SoakVoice::Lv2SoakVoice (Lv2SoakWorld& shared, double sampleRateHz, std::uint32_t seed)
-    : world (shared), rateHz (sampleRateHz), rateOption ((float) sampleRateHz), noise (seed | 1u)
+    : world (shared), rateHz (sampleRateHz), rateOption ((float) sampleRateHz), signal (seed)
 {
     sequenceType = world.urid (LV2_ATOM__Sequence);
     chunkType = world.urid (LV2_ATOM__Chunk);
@@ -128,20 +115,7 @@ void Lv2SoakVoice::processBlock() noexcept
         }
     }
 
-    const double step = 2.0 * M_PI * 110.0 / rateHz;
-    for (int n = 0; n < blockLength; ++n)
-    {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        const float hiss = (float) noise * (0.1f / 4294967296.0f) - 0.05f;
-        const float tone = (float) (0.8 * std::sin (phase));
-        phase += step;
-        audio[0][(std::size_t) n] = tone + hiss;
-        audio[1][(std::size_t) n] = -tone + hiss;
-    }
-    if (phase > 1.0e6)
-        phase = std::fmod (phase, 2.0 * M_PI);
+    signal.fill (audio[0].data(), audio[1].data(), blockLength, rateHz);
 
     lilv_instance_run (instance, (std::uint32_t) blockLength);
 
@@ -227,7 +201,5 @@ std::string Lv2SoakVoice::storedXml()
     const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     if (iface == nullptr)
         return {};
-    StoredText stored { world.urid (kStateKey), {} };
-    iface->save (lilv_instance_get_handle (instance), storeText, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
-    return stored.text;
+    return lv2state::savedText (*iface, lilv_instance_get_handle (instance), world.urid (kStateKey), features.data());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lv2SoakWorld.h"
+#include "SoakSignal.h"
 #include "SoakVoice.h"
 
 #include <lv2/options/options.h>
@@ -64,8 +65,7 @@ private:
     std::vector<float> audio[4];                   // inputs then outputs
     std::vector<std::uint32_t> audioPorts;
     int blockLength = 64;
-    double phase = 0.0;
-    std::uint32_t noise;
+    SoakSignal signal;
     LV2_URID sequenceType = 0, chunkType = 0, floatType = 0, doubleType = 0, intType = 0;
     std::atomic<std::uint64_t> badBlocks { 0 };
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoakSignal.h"
 #include "SoakVoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,8 +35,7 @@ private:
     juce::MidiBuffer midi;
     double rateHz = 0.0;
     int blockLength = 0;
-    double phase = 0.0;
-    std::uint32_t noise;
+    SoakSignal signal;
     std::atomic<std::uint64_t> badBlocks { 0 };
     std::atomic<bool> editorOpen { false };
 };
