@@ -36,24 +36,8 @@ lintian --fail-on error --display-level '>=pedantic' "$deb" | tee "$dist/lintian
 echo "package: lintian: $(grep -c '^E:' "$dist/lintian.txt") errors, $(grep -c '^W:' "$dist/lintian.txt") warnings," \
   "$(grep -c '^I:' "$dist/lintian.txt") informational tags"
 
-# The tarball holds what the package installs, laid out for install.sh.
-name="spoolwane-$version-linux-x86_64"
-stage="$(mktemp -d)"
-trap 'rm -rf "$stage"' EXIT
-dpkg-deb -x "$deb" "$stage/deb"
-tree="$stage/$name"
-mkdir -p "$tree/vst3" "$tree/lv2" "$tree/bin" "$tree/man"
-cp -R "$stage/deb/usr/lib/vst3/$product.vst3" "$tree/vst3/"
-cp -R "$stage/deb/usr/lib/lv2/$product.lv2" "$tree/lv2/"
-cp "$stage/deb/usr/bin/"* "$tree/bin/"
-for page in "$stage/deb/usr/share/man/man1/"*.1.gz; do
-  gzip -dc "$page" > "$tree/man/$(basename "$page" .gz)"
-done
-cp "$root/packaging/tarball/install.sh" "$tree/"
-cp "$root/LICENSE" "$root/CHANGELOG.md" "$tree/"
-cp "$stage/deb/usr/share/doc/spoolwane/copyright" "$tree/COPYRIGHT"
-tar -C "$stage" --owner=0 --group=0 --sort=name -czf "$dist/$name.tar.gz" "$name"
-echo "package: $dist/$name.tar.gz"
+tarball="$("$root/scripts/make-tarball.sh" "$deb" "$dist")"
+echo "package: $tarball"
 
 if [ "$windows" -eq 1 ]; then
   "$root/scripts/package-windows.sh" "$dist"

@@ -9,21 +9,7 @@ set -uo pipefail
 source_dir="$1" build_dir="$2" version="$3" vst3_host_tests="$4"
 product="Corvale Umberine"
 uri="https://corvale.audio/plugins/spoolwane"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
-check() # <description> <command...>
-{
-  local what="$1"
-  shift
-  if "$@" >"$work/step.log" 2>&1; then
-    echo "ok: $what"
-  else
-    cat "$work/step.log"
-    fail "$what"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 deb="$("$source_dir/scripts/make-deb.sh" "$build_dir" "$work/out")" || { echo "FAILED: make-deb.sh"; exit 1; }
 [ "$(basename "$deb")" = "spoolwane_${version}_amd64.deb" ] || fail "package is named $(basename "$deb")"
