@@ -23,6 +23,7 @@ function(spoolwane_add_layer target folder)
   spoolwane_layer_root(${target} PUBLIC ${folder})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  spoolwane_unity_build(${target})
 endfunction()
 
 # The maker's UI library: JUCE and its own compiled-in typefaces and pictures.

@@ -8,6 +8,11 @@ namespace spoolwane_ui
 {
 juce::Colour displayLineColour() { return juce::Colour (0xffc8b9a6).interpolatedWith (pq::colours::accentLight, 0.5f); }
 
+juce::Colour withAlpha (juce::Colour colour, float alpha)
+{
+    return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (255.0f * alpha)));
+}
+
 float centsForRate (float unitsPerSecond)
 {
     return 1200.0f * std::log2 (juce::jmax (1.0f - kPitchUnitSeconds * unitsPerSecond, 0.5f));

@@ -9,6 +9,10 @@ namespace spoolwane_ui
 /** The line colour both tape displays share: a warm grey halfway to the light copper. */
 juce::Colour displayLineColour();
 
+/** `colour` faded by a fraction, rounded half away from zero to one of its 256
+    alpha steps: one rule for every stroke the displays fade. */
+juce::Colour withAlpha (juce::Colour colour, float alpha);
+
 /** Seconds of display time of one delay unit of the published pitch: the sum
     of the wow (0.0042 s) and flutter (0.00045 s) scales. */
 constexpr float kPitchUnitSeconds = 0.00465f;

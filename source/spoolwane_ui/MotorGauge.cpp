@@ -13,11 +13,6 @@ namespace spoolwane_ui
 {
 namespace
 {
-juce::Colour withAlpha (juce::Colour colour, float alpha)
-{
-    return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (255.0f * alpha)));
-}
-
 juce::Path arc (const GaugeDial& dial, float from, float to)
 {
     juce::Path path;

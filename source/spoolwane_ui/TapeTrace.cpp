@@ -10,14 +10,6 @@
 
 namespace spoolwane_ui
 {
-namespace
-{
-juce::Colour withAlpha (juce::Colour colour, float alpha)
-{
-    return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (255.0f * alpha)));
-}
-} // namespace
-
 TapeTrace::TapeTrace (const spoolwane::TapeTelemetry& telemetryToRead, Clock clockToUse)
     // The base's source is never asked: this trace reads the telemetry itself.
     : pq::scope::Trace ([] (double) { return pq::scope::Sample {}; }, std::move (clockToUse)),

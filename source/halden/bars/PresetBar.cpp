@@ -1,5 +1,6 @@
 #include "halden/bars/PresetBar.h"
 
+#include "halden/bars/BarUnits.h"
 #include "halden/look/ThemedAlertWindow.h"
 
 #include "pq/controls/IconPaths.h"
@@ -18,9 +19,6 @@ juce::Font nameFont (float height)
     return pq::makeFont (pq::uiMediumTypeface(), height, juce::Font::bold);
 }
 
-// Natural units of the layout mode: the bar is 22 of them high.
-constexpr float kLayoutUnits = 22.0f;
-
 constexpr const char* kNameHelp = "Click to browse factory and user presets";
 
 // JUCE's alert windows place themselves on a monitor and fail without one;
@@ -37,7 +35,7 @@ PresetBar::NameButton::NameButton() : juce::Button ("preset") {}
 PresetBar::NameButton::Fit PresetBar::NameButton::fitName (const juce::String& text, float width, float height,
                                                            bool layoutMode)
 {
-    const float size = layoutMode ? height * 12.5f / kLayoutUnits
+    const float size = layoutMode ? height * 12.5f / kBarLayoutUnits
                                   : std::min (0.56f * height, 13.5f) * std::max (1.0f, height / 26.0f);
     const float floor = size * kSmallestNameFraction;
     const auto widthAt = [] (float fontSize, const juce::String& t) { return nameFont (fontSize).getStringWidthFloat (t); };
@@ -432,7 +430,7 @@ void PresetBar::resized()
         return;
     }
 
-    const float u = (float) a / kLayoutUnits;
+    const float u = (float) a / kBarLayoutUnits;
     const int textWidth = juce::roundToInt (nameFont (12.5f * u).getStringWidthFloat (name.getButtonText()) + 16.0f * u);
     const int e = textWidth + 2 * a + a + b;
     const int f = std::min (e, getWidth());

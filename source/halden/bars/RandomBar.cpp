@@ -1,5 +1,7 @@
 #include "halden/bars/RandomBar.h"
 
+#include "halden/bars/BarUnits.h"
+
 #include "pq/controls/IconPaths.h"
 #include "pq/help/HelpTexts.h"
 #include "pq/look/Colours.h"
@@ -11,8 +13,6 @@ namespace halden
 namespace
 {
 constexpr int kRefreshMs = 250;
-// Natural units of the layout mode: the bar is 22 of them high.
-constexpr float kLayoutUnits = 22.0f;
 } // namespace
 
 RandomBar::AmountLabel::AmountLabel()
@@ -93,7 +93,7 @@ void RandomBar::rateChosen()
 
 void RandomBar::showAmountEntry()
 {
-    const auto u = (float) getHeight() / kLayoutUnits;
+    const auto u = (float) getHeight() / kBarLayoutUnits;
     amountEntry.open (*this, amountLabel, amountLabel.getBounds(), amountLabel.getText(), u,
                       [this] (const juce::String& text) { return takeTypedAmount (text); });
 }
@@ -168,7 +168,7 @@ void RandomBar::resized()
         return;
     }
 
-    const float u = (float) h / kLayoutUnits;
+    const float u = (float) h / kBarLayoutUnits;
     const auto units = [u] (float n) { return juce::roundToInt (n * u); };
 
     if (rate.isVisible())
