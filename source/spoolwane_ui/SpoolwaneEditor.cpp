@@ -50,7 +50,8 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     if (profile != nullptr)
         profileBox.addItemList (profile->getAllValueStrings(), 1);
     profileBox.setJustificationType (juce::Justification::centred);
-    profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "profile", profileBox);
+    if (profile != nullptr)
+        profileAttachment = std::make_unique<halden::PolledAttachment> (*profile, profileBox);
     if (profile != nullptr)
         profileBox.onContextMenu = [this, profile] {
             halden::ParameterMenu::show (profileBox, *profile, { [profile] { halden::ParameterMenu::resetParameter (*profile); }, {}, {} });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/controls/Knob.h"
+#include "halden/controls/PolledAttachment.h"
 #include "halden/editor/EditorBase.h"
 #include "pq/controls/NamedComboBox.h"
 #include "pq/layout/Editor.h"
@@ -53,7 +54,7 @@ private:
     std::array<std::unique_ptr<halden::Knob>, kKnobCount> knobs;
     RunButton runButton;
     pq::NamedComboBox profileBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> profileAttachment;
+    std::unique_ptr<halden::PolledAttachment> profileAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpoolwaneEditor)
 };

@@ -70,6 +70,17 @@ void Vst3EditorCycle::close()
     clicking = false;
 }
 
+void Vst3EditorCycle::finish()
+{
+    // Each phase gives up after the click limit, so this ends.
+    while (editor != nullptr && clicking && phase != Phase::closed)
+    {
+        session.pump (2);
+        step();
+    }
+    close();
+}
+
 void Vst3EditorCycle::failAndClose (const std::string& what)
 {
     session.report().fail ("editor of instance " + std::to_string (instance) + ": " + what);

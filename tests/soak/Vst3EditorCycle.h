@@ -23,6 +23,9 @@ public:
 
     void step();
     void close();
+    // Lets a Random, undo and redo under way run to its end and closes the
+    // editor: cut short, the instance would hold values nobody recorded.
+    void finish();
 
     // The instance whose editor is being clicked: nothing else changes it
     // meanwhile. -1 when none.

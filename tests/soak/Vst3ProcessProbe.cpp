@@ -4,7 +4,9 @@
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -28,11 +30,16 @@ ProcessEntry pluginsProcess = nullptr;
 // apart. Anything beyond is reported with its call stacks.
 constexpr std::uint64_t kClientAllocationsPerCall = 1;
 constexpr std::uint64_t kClientLocksPerCall = 1;
+// Each value the host sends within a block reaches the plug-in's parameter
+// through JUCE's setValueNotifyingHost, which calls the parameter's listeners
+// under its listener lock; the value tree state's adapter among them passes a
+// changed value on under its own listener list's lock. Two per value at most,
+// JUCE's own too: what the listeners themselves do is the plug-in's.
+constexpr std::uint64_t kClientLocksPerValue = 2;
 
 // Whether the instance whose block runs on this thread has its editor open:
-// JUCE's ParameterAttachment, behind every control of an open editor, hears a
-// value the host sends within a block on the audio thread and posts a message
-// from there (a lock, and now and then the message queue grows).
+// an open editor's controls must add nothing to the block (they once heard
+// each value there and posted a message to the message thread).
 thread_local bool blockHasEditor = false;
 
 struct Beyond
@@ -56,11 +63,12 @@ tresult probedProcess (IAudioProcessor* self, ProcessData& data)
     const auto after = safety::threadProbeCounts();
     const auto allocations = beyond (after.allocations - before.allocations, kClientAllocationsPerCall);
     const auto releases = beyond (after.releases - before.releases, kClientAllocationsPerCall);
-    const auto locks = beyond (after.locks - before.locks, kClientLocksPerCall);
+    const auto queued = data.inputParameterChanges != nullptr ? data.inputParameterChanges->getParameterCount() : 0;
+    const auto values = (std::uint64_t) std::max (0, (int) queued);
+    const auto locks = beyond (after.locks - before.locks, kClientLocksPerCall + kClientLocksPerValue * values);
     processCalls.fetch_add (1, std::memory_order_relaxed);
-    // The stacks kept are those of allocations made with no editor open;
-    // locks are only counted.
-    if (allocations + releases == 0 || blockHasEditor)
+    // The stacks kept are those of calls that went beyond JUCE's own.
+    if (allocations + releases + locks == 0)
         safety::discardOffenderStacksFrom (stacksBefore);
     auto& sink = blockHasEditor ? beyondWithEditor : beyondWithoutEditor;
     sink.allocations.fetch_add (allocations, std::memory_order_relaxed);

@@ -296,7 +296,11 @@ void Vst3SoakSession::checkState (std::size_t i)
 {
     const auto problem = difference (savedValues (i), mirror[i]);
     if (! problem.empty())
-        summary.fail ("instance " + std::to_string (i) + "'s saved state: " + problem);
+    {
+        pump (300);
+        const auto later = difference (savedValues (i), mirror[i]);
+        summary.fail ("instance " + std::to_string (i) + "'s saved state: " + problem + "; 300 ms later: " + (later.empty() ? "as set" : later));
+    }
     ++summary.stateChecks;
 }
 
@@ -340,7 +344,7 @@ void Vst3SoakSession::run (bool withEditors)
             resetProcessProbe();
         }
     }
-    editors.close();
+    editors.finish();
     if (withEditors && editors.windowsAfterFirstCycle() >= 0)
     {
         pump (200);
@@ -359,7 +363,7 @@ void Vst3SoakSession::run (bool withEditors)
         summary.residentWarm = summary.residentEnd, summary.heapWarm = summary.heapEnd;
 
     const auto probe = processProbeCounts();
-    summary.probeHits = probe.withoutEditor.allocations + probe.withoutEditor.releases;
+    summary.probeHits = probe.withoutEditor.total() + probe.withEditor.total();
     summary.probeNotes = "after warm-up, inside " + std::to_string (probe.calls) + " process calls, beyond the JUCE client's own: "
                          + std::to_string (probe.withoutEditor.allocations + probe.withoutEditor.releases)
                          + " allocations/releases and " + std::to_string (probe.withoutEditor.locks)
@@ -368,7 +372,7 @@ void Vst3SoakSession::run (bool withEditors)
     if (summary.probeHits != 0)
     {
         safety::printOffenders();
-        summary.fail ("the plug-in allocated or freed on the audio thread: " + summary.probeNotes);
+        summary.fail ("the plug-in allocated, freed or locked on the audio thread: " + summary.probeNotes);
     }
     std::uint64_t badBlocks = 0;
     for (auto& v : voices)

@@ -153,6 +153,7 @@ TEST_P (EditorKnobKeys, MoveAFocusedKnobInOneGesture)
     show();
     auto& wow = parameter ("wow");
     wow.setValueNotifyingHost (0.5f);
+    dispatchPending();
     GestureCounter gestures;
     processor.addListener (&gestures);
 

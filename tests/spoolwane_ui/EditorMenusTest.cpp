@@ -55,6 +55,7 @@ TEST_F (EditorMenus, RightClickOpensTheParameterMenuAndItsResetWorks)
         SCOPED_TRACE (c.id);
         auto& p = parameter (c.id);
         p.setValueNotifyingHost (c.value);
+        dispatchPending();
         ASSERT_NE (p.getValue(), p.getDefaultValue());
 
         const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);

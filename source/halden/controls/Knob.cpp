@@ -38,7 +38,7 @@ Knob::Knob (BaseProcessor& owner, const juce::String& parameterID, const juce::S
 
     if (parameter != nullptr)
     {
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider);
+        attachment = std::make_unique<PolledAttachment> (*parameter, slider);
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 

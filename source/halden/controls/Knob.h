@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/PolledAttachment.h"
 #include "halden/controls/ValueEntry.h"
 #include "pq/knob/KnobMetrics.h"
 #include "pq/knob/VarySlider.h"
@@ -75,7 +76,7 @@ private:
     bool isPointerOver() const;
 
     BaseProcessor& processor;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<PolledAttachment> attachment;
     ValueEntrySlot valueEntry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

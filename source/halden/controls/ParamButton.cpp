@@ -15,7 +15,7 @@ ParamButton::ParamButton (BaseProcessor& processor, const juce::String& paramete
     pq::setHelp (*this, getButtonText(), pq::lookupHelp (kHelpProduct, parameterID));
 
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, *this);
+        attachment = std::make_unique<PolledAttachment> (*parameter, *this);
 }
 
 void ParamButton::mouseDown (const juce::MouseEvent& e)

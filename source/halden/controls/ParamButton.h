@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +25,7 @@ public:
 private:
     juce::RangedAudioParameter* parameter = nullptr;
     // Declared last: it refers to the button and must go first.
-    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
+    std::unique_ptr<PolledAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamButton)
 };

@@ -20,7 +20,7 @@ ParamChoice::ParamChoice (BaseProcessor& processor, const juce::String& paramete
     if (parameter != nullptr)
     {
         caption.setText (parameter->getName (kMaxNameLength), juce::dontSendNotification);
-        attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, combo);
+        attachment = std::make_unique<PolledAttachment> (*parameter, combo);
     }
     caption.setJustificationType (juce::Justification::centred);
     caption.setColour (juce::Label::textColourId, pq::colours::textMuted);

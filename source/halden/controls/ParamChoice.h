@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@ public:
 
 private:
     // Declared after the children it refers to, so it is destroyed first.
-    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    std::unique_ptr<PolledAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamChoice)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halden/BaseProcessor.h"
+#include "halden/controls/ParameterPoller.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,22 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace halden_test
 {
+/** Runs what is queued on the message thread and, while bound controls
+    exist, until they have asked their parameters once more (at most 5 s):
+    afterwards every control shows a value set before the call. */
+inline void showParameterValues()
+{
+    const auto roundsBefore = halden::ParameterPoller::roundsCompleted();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+    while (halden::ParameterPoller::isPolling() && halden::ParameterPoller::roundsCompleted() <= roundsBefore
+           && juce::Time::getMillisecondCounter() < deadline)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 /** The product's own processor, as a host would create it. */
 class WithSpoolwane : public ::testing::Test
 {
@@ -31,12 +48,7 @@ protected:
         return *p;
     }
 
-    static void dispatchPending()
-    {
-        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
+    static void dispatchPending() { showParameterValues(); }
 };
 
 /** Counts the gestures a processor tells its listeners of, as a host counts them. */

@@ -85,6 +85,7 @@ TEST (KnobReset, CtrlClickReturnsToTheDefaultInOneGestureAndIgnoresTheDrag)
     for (const auto mods : { ctrl, juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::leftButtonModifier) })
     {
         output.setValueNotifyingHost (output.convertTo0to1 (-12.0f));
+        halden_test::showParameterValues();
         gestures.begun = gestures.ended = 0;
         knob.slider.mouseDown (mouseAt (knob.slider, 30.0f, 60.0f, mods));
         knob.slider.mouseDrag (mouseAt (knob.slider, 30.0f, 10.0f, mods, 1, 60.0f));

@@ -43,7 +43,9 @@ TEST_F (KnobTest, AttachmentCarriesValuesBothWays)
     knob.slider.setValue (72.0, juce::sendNotificationSync);
     EXPECT_NEAR (parameter ("drive").convertFrom0to1 (parameter ("drive").getValue()), 72.0, 1e-3);
 
+    // A value set elsewhere shows once the controls have polled.
     parameter ("drive").setValueNotifyingHost (parameter ("drive").convertTo0to1 (12.0f));
+    EXPECT_TRUE (runUntil ([&] { return std::abs (knob.slider.getValue() - 12.0) < 1e-3; }));
     EXPECT_NEAR (knob.slider.getValue(), 12.0, 1e-3);
 }
 
