@@ -2,9 +2,9 @@
 
 #include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
-#include "pq/knob/KnobRole.h"
 #include "pq/layout/Bind.h"
 #include "pq/layout/Compute.h"
+#include "pq/layout/Metrics.h"
 #include "pq/look/PropertyKeys.h"
 #include "spoolwane_ui/EditorLayout.h"
 
@@ -37,7 +37,7 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
         // The knob paints its own name and value in its role's cell, so its label hides.
         const auto* cell = layout.find (kKnobs[i]);
         jassert (cell != nullptr);
-        knobs[i]->setRole (cell != nullptr ? cell->row : (int) pq::KnobRole::standard);
+        knobs[i]->setRole (cell != nullptr ? pq::layout::metrics::knobRoleOf (cell->row) : pq::KnobRole::standard);
         addAndMakeVisible (*knobs[i]);
     }
 
