@@ -19,9 +19,7 @@ juce::Colour withAlpha (juce::Colour colour, float alpha)
 } // namespace
 
 TapeTrace::TapeTrace (const spoolwane::TapeTelemetry& telemetryToRead, Clock clockToUse)
-    // The base's source is never asked: this trace reads the telemetry itself.
-    : pq::scope::Trace ([] (double) { return pq::scope::Sample {}; }, std::move (clockToUse)),
-      telemetry (telemetryToRead)
+    : pq::AnimatedComponent (std::move (clockToUse)), telemetry (telemetryToRead)
 {
     pq::setHelp (*this, kHelpName, juce::CharPointer_UTF8 (kHelpText));
 }
