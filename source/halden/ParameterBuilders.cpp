@@ -7,11 +7,11 @@
 namespace halden
 {
 
-float skewForCentre (float min, float max, float centre) noexcept
+float skewForCentre (float min, float max, std::optional<float> centre) noexcept
 {
-    if (! (centre > min && centre < max))
+    if (! centre.has_value() || ! (*centre > min && *centre < max))
         return 1.0f;
-    return std::log (0.5f) / std::log ((centre - min) / (max - min));
+    return std::log (0.5f) / std::log ((*centre - min) / (max - min));
 }
 
 juce::String formatValue (float value, const char* unit)
@@ -57,7 +57,7 @@ float parseValue (const juce::String& text)
 }
 
 void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
-               float min, float max, float defaultValue, const char* unit, float centre)
+               float min, float max, float defaultValue, const char* unit, std::optional<float> centre)
 {
     const juce::String unitText (unit);
     juce::NormalisableRange<float> range (min, max, 0.0f, skewForCentre (min, max, centre), false);

@@ -2,13 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace halden
 {
 
-// Skew that puts `centre` at the middle of the knob travel; 1 when the centre
-// is not strictly inside the range (-1 is the "no centre" default, which does
-// skew a range that contains -1, such as an output gain in dB).
-float skewForCentre (float min, float max, float centre) noexcept;
+// Skew that puts `centre` at the middle of the knob travel; 1 (linear) without
+// a centre or when it is not strictly inside the range.
+float skewForCentre (float min, float max, std::optional<float> centre) noexcept;
 
 // Value text: "kHz" above 1000 Hz, otherwise 2/1/0 decimals for |v| < 10 / 100 /
 // above, and values within 0.005 of zero print without a minus sign.
@@ -19,7 +20,7 @@ juce::String formatValue (float value, const char* unit);
 float parseValue (const juce::String& text);
 
 void addFloat (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
-               float min, float max, float defaultValue, const char* unit, float centre = -1.0f);
+               float min, float max, float defaultValue, const char* unit, std::optional<float> centre = std::nullopt);
 
 void addChoice (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
                 const juce::StringArray& choices, int defaultIndex);

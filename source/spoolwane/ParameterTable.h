@@ -9,6 +9,7 @@
 #include "engine/MachineProfiles.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace spoolwane
@@ -38,9 +39,6 @@ enum class ParameterKind
     toggle,
 };
 
-// Percent knobs pass no centre: -1 lies outside 0..100, so they stay linear.
-inline constexpr float kNoCentre = -1.0f;
-
 struct ParameterSpec
 {
     const char* id;
@@ -50,25 +48,25 @@ struct ParameterSpec
     float max;
     float defaultValue; // plain units; the index for the choice, 0/1 for the toggle
     const char* unit;
-    float centre; // plain value at mid travel, or kNoCentre
+    std::optional<float> centre; // plain value at mid travel; none keeps the knob linear
 };
 
 // In index order: a parameter's index is its position here.
 inline constexpr ParameterSpec kParameterTable[] = {
-    { param_ids::wow, "Wow", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", kNoCentre },
-    { param_ids::flutter, "Flutter", ParameterKind::continuous, 0.0f, 100.0f, 10.0f, "%", kNoCentre },
-    { param_ids::dropout, "Dropout", ParameterKind::continuous, 0.0f, 100.0f, 0.0f, "%", kNoCentre },
-    { param_ids::drive, "Drive", ParameterKind::continuous, 0.0f, 100.0f, 30.0f, "%", kNoCentre },
-    { param_ids::profile, "Profile", ParameterKind::choice, 0.0f, (float) (kNumMachineProfiles - 1), 0.0f, "", kNoCentre },
-    { param_ids::width, "Width", ParameterKind::continuous, 0.0f, 100.0f, 100.0f, "%", kNoCentre },
-    { param_ids::noise, "Noise", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", kNoCentre },
-    { param_ids::running, "Start/Stop", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, "", kNoCentre },
+    { param_ids::wow, "Wow", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", std::nullopt },
+    { param_ids::flutter, "Flutter", ParameterKind::continuous, 0.0f, 100.0f, 10.0f, "%", std::nullopt },
+    { param_ids::dropout, "Dropout", ParameterKind::continuous, 0.0f, 100.0f, 0.0f, "%", std::nullopt },
+    { param_ids::drive, "Drive", ParameterKind::continuous, 0.0f, 100.0f, 30.0f, "%", std::nullopt },
+    { param_ids::profile, "Profile", ParameterKind::choice, 0.0f, (float) (kNumMachineProfiles - 1), 0.0f, "", std::nullopt },
+    { param_ids::width, "Width", ParameterKind::continuous, 0.0f, 100.0f, 100.0f, "%", std::nullopt },
+    { param_ids::noise, "Noise", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", std::nullopt },
+    { param_ids::running, "Start/Stop", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, "", std::nullopt },
     { param_ids::time, "Time", ParameterKind::continuous, 0.5f, 5.0f, 1.5f, "s", 1.75f },
-    { param_ids::bias, "Bias", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", kNoCentre },
-    { param_ids::crush, "Crush", ParameterKind::continuous, 0.0f, 100.0f, 0.0f, "%", kNoCentre },
-    { param_ids::mix, "Mix", ParameterKind::continuous, 0.0f, 100.0f, 100.0f, "%", kNoCentre },
-    // The "no centre" value is inside this range: -1 dB sits at mid travel.
-    { param_ids::output, "Output", ParameterKind::continuous, -24.0f, 12.0f, 0.0f, "dB", kNoCentre },
+    { param_ids::bias, "Bias", ParameterKind::continuous, 0.0f, 100.0f, 15.0f, "%", std::nullopt },
+    { param_ids::crush, "Crush", ParameterKind::continuous, 0.0f, 100.0f, 0.0f, "%", std::nullopt },
+    { param_ids::mix, "Mix", ParameterKind::continuous, 0.0f, 100.0f, 100.0f, "%", std::nullopt },
+    // -1 dB sits at mid travel.
+    { param_ids::output, "Output", ParameterKind::continuous, -24.0f, 12.0f, 0.0f, "dB", -1.0f },
 };
 
 inline constexpr std::size_t kNumParameters = std::size (kParameterTable);

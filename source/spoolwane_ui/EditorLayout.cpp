@@ -1,7 +1,5 @@
 #include "spoolwane_ui/EditorLayout.h"
 
-#include "pq/knob/KnobRole.h"
-
 namespace spoolwane_ui
 {
 using pq::layout::CellKind;
@@ -12,8 +10,9 @@ pq::layout::Spec makeLayoutSpec()
 {
     // A row's style and unit size name the knob role it is built of; the
     // editor gives each knob the role of the row it sits in.
-    constexpr int standardRow = (int) pq::KnobRole::standard, smallRow = (int) pq::KnobRole::small, stripRow = 3;
-    constexpr int standardUnit = standardRow, smallUnit = smallRow;
+    constexpr auto standardRow = pq::layout::RowStyle::standard, smallRow = pq::layout::RowStyle::small,
+                   stripRow = pq::layout::RowStyle::strip;
+    constexpr auto standardUnit = pq::layout::RowSize::standard, smallUnit = pq::layout::RowSize::small;
 
     auto tape = Node::section ("tape", "Tape",
                                { Row { standardRow, { { "wow" }, { "flutter" }, { "dropout" }, { "drive" } }, standardUnit } },

@@ -2,9 +2,9 @@
 
 #include "halden/controls/ParameterMenu.h"
 #include "pq/help/HelpTexts.h"
-#include "pq/knob/KnobRole.h"
 #include "pq/layout/Bind.h"
 #include "pq/layout/Compute.h"
+#include "pq/layout/Metrics.h"
 #include "pq/look/PropertyKeys.h"
 #include "spoolwane_ui/EditorLayout.h"
 
@@ -25,19 +25,18 @@ constexpr const char* kBindingOrder[] = { "wow",     "flutter", "dropout", "driv
 } // namespace
 
 SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
-    : halden::EditorBase (p), tape (p), trace (p.getTelemetry()), gauge (p.getTelemetry()), runButton (p)
+    : halden::EditorBase (p, pq::layout::compute (makeLayoutSpec())), tape (p), trace (p.getTelemetry()),
+      gauge (p.getTelemetry()), runButton (p)
 {
     for (size_t i = 0; i < knobs.size(); ++i)
         knobs[i] = std::make_unique<halden::Knob> (p, kKnobs[i], juce::String());
 
-    layout = pq::layout::compute (makeLayoutSpec());
-
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         // The knob paints its own name and value in its role's cell, so its label hides.
-        const auto* cell = layout.find (kKnobs[i]);
+        const auto* cell = getLayout().find (kKnobs[i]);
         jassert (cell != nullptr);
-        knobs[i]->setRole (cell != nullptr ? cell->row : (int) pq::KnobRole::standard);
+        knobs[i]->setRole (cell != nullptr ? pq::layout::metrics::knobRoleOf (cell->row) : pq::KnobRole::standard);
         addAndMakeVisible (*knobs[i]);
     }
 
@@ -71,8 +70,9 @@ SpoolwaneEditor::SpoolwaneEditor (spoolwane::Spoolwane& p)
     trace.getProperties().set (pq::keys::layoutCell, "pitch");
     gauge.getProperties().set (pq::keys::layoutCell, "speed");
 
-    // Also tells the controls added above about the base's look-and-feel.
-    initialiseLayout (layout);
+    // The base takes it from here: the dice, its look-and-feel for the
+    // controls added above, the tab order, the window's size.
+    open();
 }
 
 // Members go in reverse order: the profile attachment before the box it listens to.
@@ -107,9 +107,9 @@ void SpoolwaneEditor::layoutContent (juce::Rectangle<int>)
 {
     const float s = getScale();
     for (const auto& [id, control] : getBoundControls())
-        layout.place (*control, id, s);
-    layout.place (trace, "pitch", s);
-    layout.place (gauge, "speed", s);
+        getLayout().place (*control, id, s);
+    getLayout().place (trace, "pitch", s);
+    getLayout().place (gauge, "speed", s);
     for (auto* display : std::initializer_list<pq::AnimatedComponent*> { &trace, &gauge })
     {
         display->setDisplayScale (s);
@@ -119,6 +119,6 @@ void SpoolwaneEditor::layoutContent (juce::Rectangle<int>)
 
 void SpoolwaneEditor::paintContent (juce::Graphics& g, juce::Rectangle<int>)
 {
-    layout.paint (g, getScale(), {});
+    getLayout().paint (g, getScale(), {});
 }
 } // namespace spoolwane_ui

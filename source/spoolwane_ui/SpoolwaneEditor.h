@@ -27,7 +27,7 @@ public:
     explicit SpoolwaneEditor (spoolwane::Spoolwane& processor);
     ~SpoolwaneEditor() override;
 
-    const pq::layout::Result& getLayout() const override { return layout; }
+    const pq::layout::Result& getLayout() const override { return *getLayoutResult(); }
 
     static constexpr int kKnobCount = 11;
 
@@ -48,7 +48,6 @@ protected:
 
 private:
     spoolwane::Spoolwane& tape;
-    pq::layout::Result layout;
     TapeTrace trace;
     MotorGauge gauge;
     std::array<std::unique_ptr<halden::Knob>, kKnobCount> knobs;

@@ -11,9 +11,7 @@
 namespace spoolwane_ui
 {
 TapeTrace::TapeTrace (const spoolwane::TapeTelemetry& telemetryToRead, Clock clockToUse)
-    // The base's source is never asked: this trace reads the telemetry itself.
-    : pq::scope::Trace ([] (double) { return pq::scope::Sample {}; }, std::move (clockToUse)),
-      telemetry (telemetryToRead)
+    : pq::AnimatedComponent (std::move (clockToUse)), telemetry (telemetryToRead)
 {
     pq::setHelp (*this, kHelpName, juce::CharPointer_UTF8 (kHelpText));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pq/display/AnimatedComponent.h"
 #include "pq/display/BackgroundCache.h"
-#include "pq/display/ScopeTrace.h"
 #include "spoolwane_ui/DisplayGeometry.h"
 #include "spoolwane/TapeTelemetry.h"
 
@@ -13,8 +13,11 @@ namespace spoolwane_ui
 /** The pitch trace of the Tape section: the real pitch deviation of the last
     two seconds in cents, with the dropouts of the same moments as bars rising
     from the bottom. It polls the engine's telemetry on every tick and stands
-    still, dimmed, when the host stops processing audio. */
-class TapeTrace : public pq::scope::Trace
+    still, dimmed, when the host stops processing audio. It keeps points of
+    its own (cents and dropout with their time) and repaints only when one
+    arrives or the audio stops, so it is an animated display of its own, as
+    the motor gauge is, rather than a scope trace. */
+class TapeTrace : public pq::AnimatedComponent
 {
 public:
     struct Point
@@ -25,6 +28,7 @@ public:
     };
 
     static constexpr int kCapacity = 512;
+    static constexpr double kSpanSeconds = 2.0; // of display time, across the plot
     static inline const char* const kHelpName = "Tape";
     /** UTF-8, short enough for the help bar at 100 %. */
     static inline const char* const kHelpText =

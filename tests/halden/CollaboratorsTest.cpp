@@ -179,7 +179,7 @@ struct StateRig
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;
-        halden::addFloat (l, "level", "Level", 0.0f, 100.0f, 50.0f, "%", -1.0f);
+        halden::addFloat (l, "level", "Level", 0.0f, 100.0f, 50.0f, "%");
         halden::addChoice (l, "mode", "Mode", { "A", "B", "C" }, 0);
         return l;
     }

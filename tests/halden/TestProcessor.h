@@ -53,7 +53,7 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        halden::addFloat (layout, "level", "Level", 0.0f, 100.0f, 50.0f, "%", -1.0f);
+        halden::addFloat (layout, "level", "Level", 0.0f, 100.0f, 50.0f, "%");
         layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "steps", 1 }, "Steps", 0, 10, 5));
         halden::addChoice (layout, "mode", "Mode", { "A", "B", "C" }, 0);
         halden::addBool (layout, "on", "On", true);

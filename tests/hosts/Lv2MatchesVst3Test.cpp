@@ -27,14 +27,14 @@ constexpr int kBlock = 512;
 constexpr int kTotal = 2 * 48000;
 
 // A host's normalised value for a plain one: the table's range, skewed where
-// the table gives the parameter a centre (or where its "no centre" value
-// falls inside the range, as for the output level).
+// the table gives the parameter a centre inside it.
 float normalisedFor (const spoolwane::ParameterSpec& spec, float plain)
 {
     const float x = (plain - spec.min) / (spec.max - spec.min);
-    if (spec.kind != spoolwane::ParameterKind::continuous || ! (spec.centre > spec.min && spec.centre < spec.max))
+    if (spec.kind != spoolwane::ParameterKind::continuous || ! spec.centre.has_value()
+        || ! (*spec.centre > spec.min && *spec.centre < spec.max))
         return x;
-    return std::pow (x, std::log (0.5f) / std::log ((spec.centre - spec.min) / (spec.max - spec.min)));
+    return std::pow (x, std::log (0.5f) / std::log ((*spec.centre - spec.min) / (spec.max - spec.min)));
 }
 
 // Left a 220 Hz tone, right a 331 Hz one, both with a slow swell.

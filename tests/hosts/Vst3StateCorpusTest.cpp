@@ -31,9 +31,9 @@ double plainFor (const spoolwane::ParameterSpec& spec, double normalised)
         return normalised >= 0.5 ? 1.0 : 0.0;
     if (spec.kind == spoolwane::ParameterKind::choice)
         return std::round (spec.min + normalised * span);
-    if (! (spec.centre > spec.min && spec.centre < spec.max))
+    if (! spec.centre.has_value() || ! (*spec.centre > spec.min && *spec.centre < spec.max))
         return spec.min + normalised * span;
-    const double skew = std::log (0.5) / std::log ((spec.centre - spec.min) / span);
+    const double skew = std::log (0.5) / std::log ((*spec.centre - spec.min) / span);
     return spec.min + span * std::pow (normalised, 1.0 / skew);
 }
 

@@ -10,7 +10,7 @@ struct ExpectedCell
 {
     const char* name;
     juce::Rectangle<float> bounds;
-    int kind;
+    pq::layout::CellKind kind;
 };
 
 TEST (EditorLayout, TwoBandsOfTwoSectionsIn592By408)

@@ -97,10 +97,10 @@ Knob::~Knob()
     slider.removeListener (this);
 }
 
-void Knob::setRole (int role)
+void Knob::setRole (pq::KnobRole role)
 {
-    metrics = pq::knobRoleMetrics (role);
-    slider.getProperties().set (pq::keys::knobRole, role);
+    metrics = pq::knobMetrics (role);
+    slider.getProperties().set (pq::keys::knobRole, (int) role);
     label.setVisible (false);
     resized();
     repaint();

@@ -34,7 +34,7 @@ public:
 
     /** Puts the knob into a size class (0 standard, 1 medium, 2 small): its
         cell metrics, the slider's role and a hidden label. */
-    void setRole (int role);
+    void setRole (pq::KnobRole role);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

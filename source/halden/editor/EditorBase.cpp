@@ -23,8 +23,17 @@ juce::String titleText() { return juce::String (header::kTitle).toUpperCase(); }
 juce::String subtitleText() { return juce::String (header::kSubtitle).toUpperCase(); }
 } // namespace
 
-EditorBase::EditorBase (BaseProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), presetBar (p), randomBar (p), helpBar (p.getDescription())
+EditorBase::EditorBase (BaseProcessor& p, pq::layout::Result laidOut)
+    : EditorBase (p, std::optional<pq::layout::Result> (std::move (laidOut)), {})
+{
+}
+
+EditorBase::EditorBase (BaseProcessor& p, juce::Point<int> naturalSize) : EditorBase (p, std::nullopt, naturalSize) {}
+
+EditorBase::EditorBase (BaseProcessor& p, std::optional<pq::layout::Result> laidOut, juce::Point<int> naturalSize)
+    : juce::AudioProcessorEditor (p), processor (p), presetBar (p), randomBar (p), helpBar (p.getDescription()),
+      layout (std::move (laidOut)), naturalWidth (layout ? layout->width : naturalSize.x),
+      naturalHeight (layout ? layout->height : naturalSize.y)
 {
     setLookAndFeel (&lookAndFeel);
     for (auto* bar : std::initializer_list<juce::Component*> { &presetBar, &randomBar })
@@ -49,37 +58,39 @@ juce::Rectangle<int> EditorBase::getContentArea() const noexcept
     return header::contentArea (getWidth(), getHeight(), getScale());
 }
 
-void EditorBase::initialiseLayout (const pq::layout::Result& result)
+void EditorBase::open()
 {
-    layoutInitialised = true;
-    layout = &result;
-    advancedButton.setVisible (false);
+    if (layout)
+    {
+        advancedButton.setVisible (false);
+        auto& owner = processor;
+        sectionDice.attach (
+            *this, *layout, [&owner] (const juce::String& id) { return owner.isRandomizable (id); },
+            [&owner] (const juce::String&, const juce::StringArray& ids) { owner.randomizeSection (ids); }, {}, kDiceTooltip);
 
-    auto& owner = processor;
-    sectionDice.attach (
-        *this, result, [&owner] (const juce::String& id) { return owner.isRandomizable (id); },
-        [&owner] (const juce::String&, const juce::StringArray& ids) { owner.randomizeSection (ids); }, {}, kDiceTooltip);
-
-    presetBar.setLayoutMode (true);
-    randomBar.useLayout();
+        presetBar.setLayoutMode (true);
+        randomBar.useLayout();
+    }
+    // The derived editor's controls came after the look-and-feel was set.
     sendLookAndFeelChange();
-    orderFocus (result);
-    focusPolicy.releaseClicks();
-
-    setNaturalSize (result.width, result.height, true);
+    if (layout)
+    {
+        orderFocus (*layout);
+        focusPolicy.releaseClicks();
+    }
+    openAtNaturalSize();
 }
 
-void EditorBase::setNaturalSize (int width, int height, bool roundedLimits)
+void EditorBase::openAtNaturalSize()
 {
-    naturalWidth = width;
-    naturalHeight = height;
+    const int width = naturalWidth, height = naturalHeight;
 
     // The saved scale is read before the first size below would overwrite it.
     keepsScale = false;
     const float savedScale = processor.getEditorScale();
 
     setResizable (true, true);
-    const auto limits = header::resizeLimits (width, height, roundedLimits);
+    const auto limits = header::resizeLimits (width, height, layout.has_value());
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     if (auto* limitsHolder = getConstrainer(); limitsHolder != nullptr && height > 0)
         limitsHolder->setFixedAspectRatio ((double) width / (double) height);
@@ -111,7 +122,7 @@ bool EditorBase::fitsHostWindow (bool hostResized)
         return true;
     windowSeen = window;
 
-    const auto limits = header::resizeLimits (naturalWidth, naturalHeight, layoutInitialised);
+    const auto limits = header::resizeLimits (naturalWidth, naturalHeight, layout.has_value());
     const auto fitted = header::fitAtRatio (window, naturalWidth, naturalHeight, limits);
     if (fitted.getWidth() != window.getWidth() || fitted.getHeight() != window.getHeight())
     {
@@ -167,7 +178,7 @@ void EditorBase::resized()
     if (! fitsHostWindow (false))
         return;
 
-    if (keepsScale && layoutInitialised)
+    if (keepsScale && layout)
         processor.setEditorScale (getScale());
 
     const float s = getScale();
@@ -177,11 +188,11 @@ void EditorBase::resized()
 
     helpBar.setScale (s);
     helpBar.repaint();
-    helpBar.setBounds (header::helpBarBounds (getWidth(), getHeight(), s, layoutInitialised));
+    helpBar.setBounds (header::helpBarBounds (getWidth(), getHeight(), s, layout.has_value()));
 
     layoutContent (getContentArea());
 
-    if (layoutInitialised && layout != nullptr)
+    if (layout)
         for (auto& [cell, button] : sectionDice.getButtons())
             layout->place (*button, cell, s);
 }
@@ -233,7 +244,7 @@ void EditorBase::parentHierarchyChanged()
 void EditorBase::layoutHeader (float s)
 {
     header::Bars bars;
-    if (! layoutInitialised)
+    if (! layout)
     {
         const int hh = std::min (getHeight(), (int) ((float) header::kBandHeight * s));
         const float logoWidth = pq::getLogoWidth (header::genericLogoSize (hh, s));

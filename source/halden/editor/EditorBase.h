@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 namespace halden
 {
@@ -19,22 +20,26 @@ namespace halden
     with title, logo, preset bar and random bar, the help line at the bottom,
     a dice per laid-out section and the look-and-feel. The content area in
     between belongs to the derived editor. Everything scales with the window:
-    a length is its natural length times width / natural width. */
+    a length is its natural length times width / natural width.
+
+    What kind of window it is comes in once, at construction: a laid-out
+    product editor hands over its computed layout (layout header, section
+    dice), the generic editor its natural size (generic header). The derived
+    constructor then adds its controls and ends with open(). */
 class EditorBase : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget
 {
 public:
-    explicit EditorBase (BaseProcessor& processor);
+    EditorBase (BaseProcessor& processor, pq::layout::Result layout);
+    EditorBase (BaseProcessor& processor, juce::Point<int> naturalSize);
     ~EditorBase() override;
 
-    /** Called once by a laid-out editor at the end of its constructor, after
-        its controls are bound. `result` must outlive this editor. */
-    void initialiseLayout (const pq::layout::Result& result);
+    /** The layout handed over at construction; nullptr in the generic editor. */
+    const pq::layout::Result* getLayoutResult() const noexcept { return layout ? &*layout : nullptr; }
 
     float getScale() const noexcept;
     juce::Rectangle<int> getContentArea() const noexcept;
     int getNaturalWidth() const noexcept { return naturalWidth; }
     int getNaturalHeight() const noexcept { return naturalHeight; }
-    bool isLayoutInitialised() const noexcept { return layoutInitialised; }
 
     PresetBar& getPresetBar() noexcept { return presetBar; }
     RandomBar& getRandomBar() noexcept { return randomBar; }
@@ -68,23 +73,30 @@ public:
     std::function<juce::Rectangle<int> (juce::Point<int>)> dropAreaAt;
 
 protected:
+    /** The last line of a derived editor's constructor, once its controls are
+        added and bound: the section dice, the header's bars in their mode, the
+        look-and-feel for every child, the tab order, then the window's size
+        (and with it the first layoutContent). */
+    void open();
+
     /** Places the derived editor's components in `area` (editor coordinates). */
     virtual void layoutContent (juce::Rectangle<int> area) = 0;
     /** Paints behind the derived editor's components. */
     virtual void paintContent (juce::Graphics& g, juce::Rectangle<int> area);
 
-    /** The generic editor's sizing: host-resizable within the limits at the natural aspect ratio. */
-    void setNaturalSize (int width, int height, bool roundedLimits);
-
     BaseProcessor& processor;
 
 private:
+    EditorBase (BaseProcessor& processor, std::optional<pq::layout::Result> layout, juce::Point<int> naturalSize);
+
     // Inside a host's window (VST3, LV2) the editor keeps its aspect ratio and
     // its limits whatever size the host gives it: it takes the largest such
     // size inside, centred, and then asks the host for exactly that size.
     bool fitsHostWindow (bool hostResized);
     void askHostForFittedSize();
     bool isInsideHostWindow() const;
+    /** Host-resizable within the limits at the natural aspect ratio, opening at the saved scale. */
+    void openAtNaturalSize();
 
     void layoutHeader (float scale);
     void paintHeader (juce::Graphics& g, float scale);
@@ -96,11 +108,11 @@ private:
     RandomBar randomBar;
     juce::TextButton advancedButton { "Advanced" };
     pq::HelpBar helpBar;
-    int naturalWidth = 800, naturalHeight = 500;
-    bool layoutInitialised = false;
+    // Set once, at construction: with a layout the header is in its layout mode.
+    const std::optional<pq::layout::Result> layout;
+    const int naturalWidth, naturalHeight;
     juce::Rectangle<int> dropHighlight;
     pq::SectionDice sectionDice;
-    const pq::layout::Result* layout = nullptr;
     // The host window size last answered with a request, so a host that
     // refuses is asked once, not on every resize.
     juce::Rectangle<int> askedFor;

@@ -9,6 +9,14 @@ namespace halden
 {
 namespace
 {
+int controlCount (BaseProcessor& p)
+{
+    int count = 0;
+    for (auto* parameter : p.getParameters())
+        count += dynamic_cast<juce::RangedAudioParameter*> (parameter) != nullptr ? 1 : 0;
+    return count;
+}
+
 grid::Kind kindOf (const juce::Component& control)
 {
     if (dynamic_cast<const ParamButton*> (&control) != nullptr)
@@ -19,7 +27,7 @@ grid::Kind kindOf (const juce::Component& control)
 }
 } // namespace
 
-GenericEditor::GenericEditor (BaseProcessor& p) : EditorBase (p)
+GenericEditor::GenericEditor (BaseProcessor& p) : EditorBase (p, grid::naturalSize (controlCount (p)))
 {
     for (auto* parameter : p.getParameters())
     {
@@ -37,14 +45,10 @@ GenericEditor::GenericEditor (BaseProcessor& p) : EditorBase (p)
         addAndMakeVisible (*control);
         controls.push_back (std::move (control));
     }
-    // The controls came after the look-and-feel was set; tell them about it.
-    sendLookAndFeelChange();
-
     const int count = (int) controls.size();
     columns = grid::columnsFor (count);
     rows = grid::rowsFor (count);
-    const auto natural = grid::naturalSize (count);
-    setNaturalSize (natural.x, natural.y, false);
+    open();
 }
 
 GenericEditor::~GenericEditor() = default;

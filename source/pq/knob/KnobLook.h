@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pq/knob/KnobRole.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -36,8 +38,8 @@ struct KnobLook
 
 KnobLook makeKnobLook (juce::Slider& slider, float position, float startAngle, float endAngle);
 
-/** Paints a knob of size class `role` (0 standard, 1 medium, 2 small) in `bounds`. */
-void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, const KnobLook& look, int role);
+/** Paints a knob of size class `role` in `bounds`. */
+void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, const KnobLook& look, KnobRole role);
 
 /** The cap's face and rim around `centre` at unit `d` (the knob's diameter / 60). */
 void drawKnobCap (juce::Graphics& g, juce::Point<float> centre, float d, bool hoverGlow);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pq/knob/KnobRole.h"
+
 namespace pq
 {
 /** Where a knob's parts sit in its reference cell, in natural pixels. */
@@ -15,7 +17,6 @@ struct KnobMetrics
     float valueHeight = 0.0f;
 };
 
-/** The fixed record of a knob size class: 0 standard, 1 medium, 2 small.
-    Anything else reads as the standard knob. */
-const KnobMetrics& knobRoleMetrics (int role) noexcept;
+/** The knob's geometry, from the one table every layout and painter reads. */
+const KnobMetrics& knobMetrics (KnobRole role) noexcept;
 } // namespace pq

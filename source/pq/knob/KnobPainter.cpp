@@ -49,11 +49,11 @@ void drawRadialLine (juce::Graphics& g, const Dial& dial, float angle, float inn
                                               rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
 }
 
-juce::Colour valueArcColour (const KnobLook& look, int role)
+juce::Colour valueArcColour (const KnobLook& look, KnobRole role)
 {
     if (look.bypassed)
         return colours::textDisabled;
-    auto colour = look.arcColour.value_or (role == 0 ? colours::arcCopper : juce::Colour (0xd9c6a57a));
+    auto colour = look.arcColour.value_or (role == KnobRole::standard ? colours::arcCopper : juce::Colour (0xd9c6a57a));
     return colour.brighter (look.pressed ? 0.15f : (look.hover ? 0.08f : 0.0f));
 }
 
@@ -96,7 +96,7 @@ void drawTrack (juce::Graphics& g, const Dial& dial, const KnobLook& look)
     strokeArc (g, dial, 24.48f * d, from, to, 0.96f * d, juce::Colours::black.withAlpha (0.16f));
 }
 
-void drawValueArc (juce::Graphics& g, const Dial& dial, const KnobLook& look, int role, float originAngle,
+void drawValueArc (juce::Graphics& g, const Dial& dial, const KnobLook& look, KnobRole role, float originAngle,
                    float valueAngle)
 {
     if (std::abs (look.position - look.origin) <= 0.002f || std::abs (valueAngle - originAngle) < minArcLength)
@@ -108,7 +108,7 @@ void drawValueArc (juce::Graphics& g, const Dial& dial, const KnobLook& look, in
     if (! look.bypassed)
         for (const auto k : { 1.2f, 1.45f, 1.7f, 1.95f, 2.2f })
             strokeArc (g, dial, radius, originAngle, valueAngle, 2.4f * d * k,
-                       colour.withAlpha (role == 0 ? 0.06f : 0.03f));
+                       colour.withAlpha (role == KnobRole::standard ? 0.06f : 0.03f));
 
     strokeArc (g, dial, radius, originAngle, valueAngle, 2.04f * d, colour);
     const auto tailStart = valueAngle - 0.35f * (valueAngle - originAngle);
@@ -174,7 +174,7 @@ void drawModulation (juce::Graphics& g, const Dial& dial, const KnobLook& look, 
 }
 } // namespace
 
-void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, const KnobLook& look, int role)
+void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, const KnobLook& look, KnobRole role)
 {
     const auto m = juce::jmin (bounds.getWidth(), bounds.getHeight());
     const auto d = m / 60.0f;
@@ -185,7 +185,7 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, const KnobLook&
     const auto span = look.endAngle - look.startAngle;
     const auto angleOf = [&] (float p) { return look.startAngle + p * span; };
     const auto valueAngle = angleOf (look.position);
-    const auto hl = snapToPixel (g, m / knobRoleMetrics (role).knobSize);
+    const auto hl = snapToPixel (g, m / knobMetrics (role).knobSize);
 
     const juce::Graphics::ScopedSaveState saved (g);
     if (! look.enabled)

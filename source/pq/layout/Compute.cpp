@@ -118,9 +118,9 @@ public:
 private:
     Result& result;
 
-    void addCell (const juce::String& name, juce::Rectangle<float> bounds, int kind)
+    void addCell (const juce::String& name, juce::Rectangle<float> bounds, CellKind kind)
     {
-        result.cells.push_back ({ name, bounds, 3, kind, -1 });
+        result.cells.push_back ({ name, bounds, RowStyle::strip, kind, -1 });
     }
 };
 } // namespace

@@ -10,37 +10,50 @@
 // its constructor, hands it to compute, and never keeps it.
 namespace pq::layout
 {
-/** What a cell holds. One numbering shared by slots, source items and result cells. */
-struct CellKind
+/** What a cell holds. One numbering shared by slots, source items and result
+    cells; the numbers, gaps included, are the layout engine's own. */
+enum class CellKind : int
 {
-    enum : int
-    {
-        knob = 0,   // fills its slot
-        choice = 1, // compact, 26 high
-        button = 2, // compact, 24 high
-        icon = 3,   // square icon button: dice, column-header buttons, plain title-bar chips
-        view = 4,   // displays and containers: section display, "$source", "$work" and its items
-        label = 7,  // column label; 16 high in the source strip
-        chip = 9,   // text chip or segmented selector in a title bar
-        gap = 11,   // source strip only: takes its width, produces no cell
-        fill = 12   // fills its slot like a knob
-    };
+    knob = 0,   // fills its slot
+    choice = 1, // compact, 26 high
+    button = 2, // compact, 24 high
+    icon = 3,   // square icon button: dice, column-header buttons, plain title-bar chips
+    view = 4,   // displays and containers: section display, "$source", "$work" and its items
+    label = 7,  // column label; 16 high in the source strip
+    chip = 9,   // text chip or segmented selector in a title bar
+    gap = 11,   // source strip only: takes its width, produces no cell
+    fill = 12   // fills its slot like a knob
 };
 
-struct NodeKind
+enum class NodeKind : int
 {
-    enum : int
-    {
-        section = 0,
-        band = 1, // children side by side
-        stack = 2 // children one above the other
-    };
+    section = 0,
+    band = 1, // children side by side
+    stack = 2 // children one above the other
+};
+
+/** How tall a row is and which knob its knob cells are built of. The first
+    three share their numbers with pq::KnobRole. */
+enum class RowStyle : int
+{
+    standard = 0, // 104 high, standard knobs
+    medium = 1,   // 90 high, medium knobs
+    small = 2,    // 76 high (60 in a column), small knobs
+    strip = 3,    // 40 high, slots widened to fill the row; also the row of every cell that is not a slot's
+};
+
+/** The width of one span unit of a row: a knob role's cell width. */
+enum class RowSize : int
+{
+    standard = 0, // 112
+    medium = 1,   // 84
+    small = 2,    // 64
 };
 
 struct Slot
 {
     Slot() = default;
-    Slot (juce::String cellName, int spanUnits = 1, int cellKind = CellKind::knob, juce::String captionText = {},
+    Slot (juce::String cellName, int spanUnits = 1, CellKind cellKind = CellKind::knob, juce::String captionText = {},
           bool centredOnKnob = false)
         : cell (std::move (cellName)), span (spanUnits), kind (cellKind), caption (std::move (captionText)),
           onKnob (centredOnKnob)
@@ -49,16 +62,16 @@ struct Slot
 
     juce::String cell; // normally a parameter ID
     int span = 1;      // width in units of the row's size
-    int kind = CellKind::knob;
+    CellKind kind = CellKind::knob;
     juce::String caption;
     bool onKnob = false; // a compact control sits where the row's knob circle would be
 };
 
 struct Row
 {
-    int style = 0; // 0: 104 high, 1: 90, 2: 76 (60 in a column), 3: 40 with slots widened to fill; others 40
+    RowStyle style = RowStyle::standard;
     std::vector<Slot> slots;
-    int size = 0; // unit width: 0 is 112, 2 is 64, anything else 84
+    RowSize size = RowSize::standard;
 };
 
 struct Chip
@@ -87,7 +100,7 @@ struct Column
 
 struct Node
 {
-    int kind = NodeKind::section;
+    NodeKind kind = NodeKind::section;
     juce::String id;
     juce::String title;
     juce::String display; // a 48-high view cell on top of the body; empty for none
@@ -116,7 +129,7 @@ struct Node
 struct SourceItem
 {
     juce::String cell;
-    int kind = CellKind::button;
+    CellKind kind = CellKind::button;
     float width = 0.0f; // 0 or less: flexible
     int minWidth = 0;   // what a flexible item counts towards the strip's natural width
 };

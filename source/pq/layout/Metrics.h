@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pq/knob/KnobRole.h"
+#include "pq/knob/KnobMetrics.h"
 #include "pq/layout/Description.h"
 
 // The fixed natural lengths of a laid-out editor, shared by measuring and
@@ -21,25 +21,31 @@ constexpr float slackTolerance = 48.0f;
 /** Title bar and bottom inset, plus the display when there is one. */
 inline float sectionChrome (bool hasDisplay) { return hasDisplay ? 84.0f : 36.0f; }
 
-/** The knob whose cells a row of this style (or unit size) is built of: 0
-    standard, 2 small; the strip (3) and every other number take the medium knob's. */
-inline const KnobMetrics& rowKnob (int styleOrSize)
+/** The knob role a row style names: the strip (and any style beyond it)
+    takes the medium knob's. */
+inline KnobRole knobRoleOf (RowStyle style)
 {
-    return knobMetrics (styleOrSize == (int) KnobRole::standard ? KnobRole::standard
-                        : styleOrSize == (int) KnobRole::small  ? KnobRole::small
-                                                                : KnobRole::medium);
+    return style == RowStyle::standard ? KnobRole::standard : style == RowStyle::small ? KnobRole::small : KnobRole::medium;
 }
 
-inline float rowHeight (int style, bool inColumn)
+/** The knob role whose cell width a row's unit is. */
+inline KnobRole knobRoleOf (RowSize size)
+{
+    return size == RowSize::standard ? KnobRole::standard : size == RowSize::small ? KnobRole::small : KnobRole::medium;
+}
+
+inline const KnobMetrics& rowKnob (RowStyle style) { return knobMetrics (knobRoleOf (style)); }
+
+inline float rowHeight (RowStyle style, bool inColumn)
 {
     constexpr float stripHeight = 40.0f, smallInColumn = 60.0f;
-    if (style == (int) KnobRole::small && inColumn)
+    if (style == RowStyle::small && inColumn)
         return smallInColumn;
-    const bool knobRow = style == (int) KnobRole::standard || style == (int) KnobRole::medium || style == (int) KnobRole::small;
+    const bool knobRow = style == RowStyle::standard || style == RowStyle::medium || style == RowStyle::small;
     return knobRow ? rowKnob (style).cellHeight : stripHeight;
 }
 
-inline float unitWidth (int size) { return rowKnob (size).cellWidth; }
+inline float unitWidth (RowSize size) { return knobMetrics (knobRoleOf (size)).cellWidth; }
 
 inline int spans (const Row& row)
 {
@@ -51,9 +57,9 @@ inline int spans (const Row& row)
 
 inline float rowWidth (const Row& row) { return unitWidth (row.size) * (float) spans (row); }
 
-inline bool isCompact (int kind) { return kind != CellKind::knob && kind != CellKind::fill; }
+inline bool isCompact (CellKind kind) { return kind != CellKind::knob && kind != CellKind::fill; }
 
-inline float compactHeight (int kind) { return kind == CellKind::choice ? 26.0f : 24.0f; }
+inline float compactHeight (CellKind kind) { return kind == CellKind::choice ? 26.0f : 24.0f; }
 
 /** Where the knob circle of a row sits: its diameter and its distance from the row's top. */
 struct KnobCircle
@@ -61,8 +67,8 @@ struct KnobCircle
     float diameter, top;
 };
 
-inline KnobCircle knobCircle (int style) { return { rowKnob (style).knobSize, rowKnob (style).knobTop }; }
+inline KnobCircle knobCircle (RowStyle style) { return { rowKnob (style).knobSize, rowKnob (style).knobTop }; }
 
 /** Where a knob's caption goes when there is no room above the control: its label line. */
-inline float knobLabelTop (int style) { return rowKnob (style).labelTop; }
+inline float knobLabelTop (RowStyle style) { return rowKnob (style).labelTop; }
 } // namespace pq::layout::metrics

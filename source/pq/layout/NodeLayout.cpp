@@ -44,7 +44,8 @@ public:
 private:
     Result& result;
 
-    void addCell (const juce::String& name, juce::Rectangle<float> bounds, int kind, int row = 3, int colour = -1)
+    void addCell (const juce::String& name, juce::Rectangle<float> bounds, CellKind kind, RowStyle row = RowStyle::strip,
+                  int colour = -1)
     {
         result.cells.push_back ({ name, bounds, row, kind, colour });
     }
@@ -215,7 +216,7 @@ private:
         const float unit = metrics::unitWidth (row.size);
         const int spans = metrics::spans (row);
         const float slack = w - unit * (float) spans;
-        const bool widen = row.style == 3;
+        const bool widen = row.style == RowStyle::strip;
         if (! widen)
             x += slack / 2.0f; // centred as a group; too wide a group shifts left
         const float rh = metrics::rowHeight (row.style, inColumn);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pq/layout/Description.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,8 +16,8 @@ struct Cell
 {
     juce::String name;
     juce::Rectangle<float> bounds;
-    int row = 3;     // the row's style for slot cells, 3 for every other cell
-    int kind = 0;    // a CellKind
+    RowStyle row = RowStyle::strip; // the row's style for slot cells, strip for every other cell
+    CellKind kind = CellKind::knob;
     int colour = -1; // the column's colour index for slot cells inside a column
 };
 

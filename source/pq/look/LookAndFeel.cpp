@@ -156,10 +156,9 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
                                     float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat();
-    const auto role = readKnobRole (slider);
-    if (role >= 0 && role <= 2)
+    if (const auto role = readKnobRole (slider))
     {
-        drawKnob (g, bounds, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, role);
+        drawKnob (g, bounds, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, *role);
         return;
     }
 
@@ -168,11 +167,11 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     const auto side = (float) juce::jmin (width, height);
     if (side < 8.0f)
         return;
-    drawKnob (g, bounds.withSizeKeepingCentre (side, side), sliderPos, rotaryStartAngle, rotaryEndAngle, slider, 0);
+    drawKnob (g, bounds.withSizeKeepingCentre (side, side), sliderPos, rotaryStartAngle, rotaryEndAngle, slider, KnobRole::standard);
 }
 
 void LookAndFeel::drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float sliderPos, float rotaryStartAngle,
-                            float rotaryEndAngle, juce::Slider& slider, int role)
+                            float rotaryEndAngle, juce::Slider& slider, KnobRole role)
 {
     pq::drawKnob (g, bounds, makeKnobLook (slider, sliderPos, rotaryStartAngle, rotaryEndAngle), role);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pq/knob/KnobRole.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace pq
@@ -53,10 +55,9 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
 protected:
-    /** Paints one knob of size class `role` (0 standard, 1 medium, 2 small) in
-        `bounds` with the knob painter. */
+    /** Paints one knob of size class `role` in `bounds` with the knob painter. */
     virtual void drawKnob (juce::Graphics&, juce::Rectangle<float> bounds, float sliderPos, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider&, int role);
+                           float rotaryEndAngle, juce::Slider&, KnobRole role);
 
     /** Factor on the combo box chevron's fixed sizes (its 8-pixel limit, margin
         and room); 1 here, the editor's scale in looks that follow one. */

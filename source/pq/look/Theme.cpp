@@ -32,9 +32,13 @@ bool isOnDark (const juce::Component* component)
     return false;
 }
 
-int readKnobRole (const juce::Component& component)
+std::optional<KnobRole> readKnobRole (const juce::Component& component)
 {
-    return component.getProperties().getWithDefault (keys::knobRole, -1);
+    const int stored = component.getProperties().getWithDefault (keys::knobRole, -1);
+    for (const auto role : { KnobRole::standard, KnobRole::medium, KnobRole::small })
+        if (stored == (int) role)
+            return role;
+    return std::nullopt;
 }
 
 bool readIconPill (const juce::Component& component)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "pq/knob/KnobRole.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace pq
 {
@@ -12,8 +16,8 @@ void markOnDark (juce::Component& component);
     component's bottom edge lies inside it (one pixel of tolerance). Null: false. */
 bool isOnDark (const juce::Component* component);
 
-/** Reads a knob's size class ("pqKnobRole"): 0, 1 or 2, or -1 when absent. */
-int readKnobRole (const juce::Component& component);
+/** Reads a knob's size class ("pqKnobRole", an int); none when absent or not a role. */
+std::optional<KnobRole> readKnobRole (const juce::Component& component);
 
 /** Reads "pqIconPill", which is true when absent. */
 bool readIconPill (const juce::Component& component);

@@ -17,18 +17,21 @@ struct Board : juce::Component
     explicit Board (halden::BaseProcessor& processor)
     {
         setLookAndFeel (&look);
+        constexpr auto standard = pq::KnobRole::standard, medium = pq::KnobRole::medium, small = pq::KnobRole::small;
         const struct
         {
             const char* id;
-            int role;
+            pq::KnobRole role;
             float value; // normalised
             int preview;
             float vary;
         } cells[] = {
-            { "wow", 0, 0.15f, 0, 0.0f },   { "flutter", 0, 0.6f, 1, 0.0f }, { "drive", 0, 0.9f, 0, 0.25f },
-            { "output", 0, 0.85f, 3, 0.0f }, { "noise", 1, 0.0f, 0, 0.0f },  { "bias", 1, 0.45f, 2, 0.1f },
-            { "time", 1, 1.0f, 1, 0.0f },   { "crush", 2, 0.3f, 0, 0.0f },
-            { "mix", 2, 1.0f, 3, 0.0f },     { "width", 2, 0.7f, 0, 0.3f },  { "dropout", 2, 0.5f, 0, 0.0f },
+            { "wow", standard, 0.15f, 0, 0.0f },   { "flutter", standard, 0.6f, 1, 0.0f },
+            { "drive", standard, 0.9f, 0, 0.25f }, { "output", standard, 0.85f, 3, 0.0f },
+            { "noise", medium, 0.0f, 0, 0.0f },    { "bias", medium, 0.45f, 2, 0.1f },
+            { "time", medium, 1.0f, 1, 0.0f },     { "crush", small, 0.3f, 0, 0.0f },
+            { "mix", small, 1.0f, 3, 0.0f },       { "width", small, 0.7f, 0, 0.3f },
+            { "dropout", small, 0.5f, 0, 0.0f },
         };
         int x = 8, y = 8, column = 0;
         for (const auto& cell : cells)
@@ -48,7 +51,7 @@ struct Board : juce::Component
                 x = 8, y += (int) m.cellHeight + 12;
         }
         auto& disabled = *knobs.add (new halden::Knob (processor, "mix", {}));
-        disabled.setRole (0);
+        disabled.setRole (standard);
         disabled.setBounds (x, y, 112, 104);
         disabled.setEnabled (false);
         addAndMakeVisible (disabled);
@@ -57,7 +60,7 @@ struct Board : juce::Component
         for (const auto preview : { 0, 1 })
         {
             auto& compact = *knobs.add (new halden::Knob (processor, preview == 0 ? "wow" : "time", {}));
-            compact.setRole (1);
+            compact.setRole (medium);
             compact.metrics->valueHeight = 0.0f;
             compact.metrics->cellHeight = 70.0f;
             compact.slider.getProperties().set (pq::keys::knobPreviewState, preview);

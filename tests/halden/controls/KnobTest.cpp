@@ -62,7 +62,7 @@ TEST_F (KnobTest, DoubleClickReturnsToTheDefault)
 TEST_F (KnobTest, AltDragSetsVaryAsOneUndoStepAndShowsTheRange)
 {
     halden::Knob knob (*processor, "wow", {});
-    knob.setRole (0);
+    knob.setRole (pq::KnobRole::standard);
     knob.setBounds (0, 0, 112, 104);
     const auto vi = processor->findVaryIndex ("wow");
     ASSERT_GE (vi, 0);
@@ -107,25 +107,26 @@ TEST_F (KnobTest, RolesPlaceTheRotaryAndLabelInTheirCells)
 {
     const struct
     {
-        int role, width, height;
+        pq::KnobRole role;
+        int width, height;
         juce::Rectangle<int> slider, label;
     } cases[] = {
-        { 0, 112, 104, { 26, 4, 60, 60 }, { 0, 67, 112, 14 } },
-        { 1, 84, 90, { 19, 4, 46, 46 }, { 0, 53, 84, 14 } },
-        { 2, 64, 76, { 15, 3, 34, 34 }, { 0, 40, 64, 14 } },
-        { 0, 224, 208, { 52, 8, 120, 120 }, { 0, 134, 224, 28 } },
-        { 2, 128, 152, { 30, 6, 68, 68 }, { 0, 80, 128, 28 } },
+        { pq::KnobRole::standard, 112, 104, { 26, 4, 60, 60 }, { 0, 67, 112, 14 } },
+        { pq::KnobRole::medium, 84, 90, { 19, 4, 46, 46 }, { 0, 53, 84, 14 } },
+        { pq::KnobRole::small, 64, 76, { 15, 3, 34, 34 }, { 0, 40, 64, 14 } },
+        { pq::KnobRole::standard, 224, 208, { 52, 8, 120, 120 }, { 0, 134, 224, 28 } },
+        { pq::KnobRole::small, 128, 152, { 30, 6, 68, 68 }, { 0, 80, 128, 28 } },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("role " + juce::String (c.role) + " at " + juce::String (c.width));
+        SCOPED_TRACE ("role " + juce::String ((int) c.role) + " at " + juce::String (c.width));
         halden::Knob knob (*processor, "mix", {});
         knob.setRole (c.role);
         knob.setBounds (0, 0, c.width, c.height);
         EXPECT_EQ (knob.slider.getBounds(), c.slider);
         EXPECT_EQ (knob.label.getBounds(), c.label);
         EXPECT_FALSE (knob.label.isVisible());
-        EXPECT_EQ ((int) knob.slider.getProperties()[pq::keys::knobRole], c.role);
+        EXPECT_EQ ((int) knob.slider.getProperties()[pq::keys::knobRole], (int) c.role);
     }
 }
 

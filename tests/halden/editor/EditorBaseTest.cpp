@@ -41,7 +41,7 @@ TEST_P (GenericSizes, NaturalSizeFollowsTheParameterCount)
     EXPECT_EQ (editor.getNaturalHeight(), c.height);
     EXPECT_EQ (editor.getWidth(), c.width);
     EXPECT_EQ (editor.getHeight(), c.height);
-    EXPECT_FALSE (editor.isLayoutInitialised());
+    EXPECT_EQ (editor.getLayoutResult(), nullptr);
     EXPECT_TRUE (editor.getSectionDice().getButtons().empty());
 }
 
@@ -213,7 +213,7 @@ TEST (EditorBase, LayoutModeMakesADicePerSectionInItsTitleBar)
 {
     GridProbe probe (1);
     LaidOut editor (probe, 960);
-    EXPECT_TRUE (editor.isLayoutInitialised());
+    EXPECT_NE (editor.getLayoutResult(), nullptr);
     EXPECT_EQ (editor.getWidth(), 960);
     EXPECT_TRUE (editor.getPresetBar().isLayoutMode());
     EXPECT_TRUE (editor.getRandomBar().isLayoutMode());

@@ -45,8 +45,16 @@ private:
 class LaidOut : public halden::EditorBase
 {
 public:
-    explicit LaidOut (halden::BaseProcessor& p, int width) : halden::EditorBase (p)
+    explicit LaidOut (halden::BaseProcessor& p, int width) : halden::EditorBase (p, twoSections (width))
     {
+        pq::layout::bind (knob, "level0", "levelCell");
+        addAndMakeVisible (knob);
+        open();
+    }
+
+    static pq::layout::Result twoSections (int width)
+    {
+        pq::layout::Result result;
         result.width = width;
         result.height = 240;
         result.sections.push_back ({ "tone", "Tone", { 16, 52, 300, 150 }, 150, { "levelCell" }, "toneDice" });
@@ -54,15 +62,12 @@ public:
         result.cells.push_back ({ "levelCell", { 40, 90, 80, 100 } });
         result.cells.push_back ({ "toneDice", { 292, 56, 20, 20 } });
         result.cells.push_back ({ "emptyDice", { 606, 56, 20, 20 } });
-        pq::layout::bind (knob, "level0", "levelCell");
-        addAndMakeVisible (knob);
-        initialiseLayout (result);
+        return result;
     }
 
-    void layoutContent (juce::Rectangle<int>) override { result.place (knob, "levelCell", getScale()); }
-    void paintContent (juce::Graphics& g, juce::Rectangle<int>) override { result.paint (g, getScale(), {}); }
+    void layoutContent (juce::Rectangle<int>) override { getLayoutResult()->place (knob, "levelCell", getScale()); }
+    void paintContent (juce::Graphics& g, juce::Rectangle<int>) override { getLayoutResult()->paint (g, getScale(), {}); }
 
-    pq::layout::Result result;
     halden::Knob knob { processor, "level0", "Level" };
 };
 } // namespace halden_test

@@ -22,7 +22,7 @@ pq::KnobLook baseLook()
     return look;
 }
 
-juce::Image paint (const pq::KnobLook& look, int role = 0)
+juce::Image paint (const pq::KnobLook& look, pq::KnobRole role = pq::KnobRole::standard)
 {
     auto image = pq::test::canvas (side, side, background);
     juce::Graphics g (image);
@@ -65,7 +65,7 @@ TEST (KnobPainter, NoValueArcAtTheOriginAndSmallRolesUseTheirOwnArc)
     look.origin = 0.0f;
     look.position = 0.6f;
     const auto smallArc = pq::test::blend (background, juce::Colour (0xd9c6a57a));
-    EXPECT_COLOUR_NEAR (at (paint (look, 2), look, 0.2f, 25.2f), smallArc, 12);
+    EXPECT_COLOUR_NEAR (at (paint (look, pq::KnobRole::small), look, 0.2f, 25.2f), smallArc, 12);
 }
 
 TEST (KnobPainter, VaryRingCoversTheClampedRange)

@@ -136,7 +136,7 @@ TEST (Compute, SectionCellsAndDice)
     ASSERT_NE (dice, nullptr);
     EXPECT_EQ (dice->bounds, juce::Rectangle<float> (with->bounds.getRight() - 30, with->bounds.getY() + 3, 18, 18));
     EXPECT_EQ (dice->kind, CellKind::icon);
-    EXPECT_EQ (dice->row, 3);
+    EXPECT_EQ (dice->row, RowStyle::strip);
 
     const auto* plain = findSection (result, "without");
     ASSERT_NE (plain, nullptr);

@@ -28,10 +28,11 @@ inline void expectCells (const Result& result, std::initializer_list<ExpectedCel
     }
 }
 
-/** A row of `count` knobs of span 1, named prefix0, prefix1, ... */
+/** A row of `count` knobs of span 1, named prefix0, prefix1, ... Style and size
+    are given by number, as the tables of cases list them, unnamed ones included. */
 inline Row knobRow (int style, int size, int count, const juce::String& prefix)
 {
-    Row row { style, {}, size };
+    Row row { RowStyle (style), {}, RowSize (size) };
     for (int i = 0; i < count; ++i)
         row.slots.push_back ({ prefix + juce::String (i) });
     return row;

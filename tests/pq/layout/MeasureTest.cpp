@@ -37,7 +37,7 @@ TEST (Measure, SectionsFromTheirRows)
 
 TEST (Measure, SpansWidenASlot)
 {
-    auto node = Node::section ("s", "S", { Row { 2, { { "wide", 2, CellKind::choice }, { "k" } }, 2 } });
+    auto node = Node::section ("s", "S", { Row { RowStyle::small, { { "wide", 2, CellKind::choice }, { "k" } }, RowSize::small } });
     measure (node);
     EXPECT_FLOAT_EQ (node.width, 3 * 64.0f + 24.0f);
 }

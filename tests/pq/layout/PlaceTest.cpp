@@ -37,7 +37,7 @@ TEST (Place, ScalesAndRoundsTheEdges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto result = resultWith ({ Cell { "c", c.cell, 3, CellKind::knob, -1 } });
+        const auto result = resultWith ({ Cell { "c", c.cell, RowStyle::strip, CellKind::knob, -1 } });
         juce::Component component;
         result.place (component, "c", c.scale);
         EXPECT_EQ (component.getBounds(), c.expected);
@@ -46,8 +46,8 @@ TEST (Place, ScalesAndRoundsTheEdges)
 
 TEST (Place, FirstCellOfANameWinsAndAMissingCellHides)
 {
-    const auto result = resultWith ({ Cell { "c", { 1, 2, 3, 4 }, 3, CellKind::knob, -1 },
-                                      Cell { "c", { 10, 20, 30, 40 }, 3, CellKind::knob, -1 } });
+    const auto result = resultWith ({ Cell { "c", { 1, 2, 3, 4 }, RowStyle::strip, CellKind::knob, -1 },
+                                      Cell { "c", { 10, 20, 30, 40 }, RowStyle::strip, CellKind::knob, -1 } });
     juce::Component component;
     result.place (component, "c", 1.0f);
     EXPECT_EQ (component.getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
@@ -58,9 +58,9 @@ TEST (Place, FirstCellOfANameWinsAndAMissingCellHides)
 TEST (Place, SlidersInColouredColumnsGetTheColumnsArcColour)
 {
     // The same name twice: the colour comes from the first coloured cell, the bounds from the first cell.
-    const auto result = resultWith ({ Cell { "plain", { 0, 0, 10, 10 }, 2, CellKind::knob, -1 },
-                                      Cell { "tinted", { 0, 0, 10, 10 }, 2, CellKind::knob, -1 },
-                                      Cell { "tinted", { 0, 0, 10, 10 }, 2, CellKind::knob, 4 } });
+    const auto result = resultWith ({ Cell { "plain", { 0, 0, 10, 10 }, RowStyle::small, CellKind::knob, -1 },
+                                      Cell { "tinted", { 0, 0, 10, 10 }, RowStyle::small, CellKind::knob, -1 },
+                                      Cell { "tinted", { 0, 0, 10, 10 }, RowStyle::small, CellKind::knob, 4 } });
     const auto arcOf = [] (juce::Component& c) { return c.getProperties()[pq::keys::arcColour]; };
     const juce::var expected ((int) pq::columnColour (4).getARGB());
 
@@ -101,7 +101,7 @@ TEST (Place, ControlsInNestedPanelsGetTheCellInThePanelsCoordinates)
     panel.setBounds (100, 50, 300, 200);
     panel.addAndMakeVisible (inPanel);
 
-    const auto result = resultWith ({ Cell { "c", { 120, 60, 10, 10 }, 3, CellKind::knob, -1 } });
+    const auto result = resultWith ({ Cell { "c", { 120, 60, 10, 10 }, RowStyle::strip, CellKind::knob, -1 } });
     result.place (inPanel, "c", 2.0f);
     EXPECT_EQ (inPanel.getBounds(), juce::Rectangle<int> (140, 70, 20, 20));
     result.place (direct, "c", 2.0f);

@@ -32,17 +32,17 @@ ExpectedCell below (ExpectedCell cell, float top)
 
 TEST (Rows, GroupsAreCentredButStyle3WidensItsSlotsInProportion)
 {
-    const auto centred = layOut ({ Row { 2, { { "a" }, { "b", 2 } }, 2 } });
+    const auto centred = layOut ({ Row { RowStyle::small, { { "a" }, { "b", 2 } }, RowSize::small } });
     ASSERT_EQ (centred.width, 456);
     // 408 - 3 x 64 = 216 spare: half of it on the left.
     const float top = rowTop (centred);
     expectCells (centred, { { "a", 132, top, 64, 76 }, { "b", 196, top, 128, 76 } });
 
-    const auto widened = layOut ({ Row { 3, { { "a" }, { "b", 2 } }, 2 } });
+    const auto widened = layOut ({ Row { RowStyle::strip, { { "a" }, { "b", 2 } }, RowSize::small } });
     const float wideTop = rowTop (widened);
     expectCells (widened, { { "a", 24, wideTop, 136, 40 }, { "b", 160, wideTop, 272, 40 } });
-    EXPECT_EQ (widened.find ("a")->row, 3);
-    EXPECT_EQ (centred.find ("a")->row, 2);
+    EXPECT_EQ (widened.find ("a")->row, RowStyle::strip);
+    EXPECT_EQ (centred.find ("a")->row, RowStyle::small);
     EXPECT_EQ (centred.find ("a")->colour, -1) << "slots outside columns carry no colour";
 }
 
@@ -50,7 +50,7 @@ TEST (Rows, NarrowRowsAreCentredInAWiderSection)
 {
     Spec spec;
     auto wide = Node::section ("wide", "", { knobRow (0, 0, 4, "w") });
-    auto narrow = Node::section ("narrow", "", { knobRow (2, 2, 1, "n"), Row { 2, { { "x" }, { "y" } }, 1 } });
+    auto narrow = Node::section ("narrow", "", { knobRow (2, 2, 1, "n"), Row { RowStyle::small, { { "x" }, { "y" } }, RowSize::medium } });
     spec.nodes = { Node::stack ({ wide, narrow }) };
     const auto result = compute (spec);
     // The stack is 472 wide, so "narrow" gets a 448-wide body and its rows are centred in it.
@@ -65,7 +65,7 @@ TEST (Rows, NarrowRowsAreCentredInAWiderSection)
 struct CompactCase
 {
     const char* what;
-    int style;
+    RowStyle style;
     Slot slot;
     ExpectedCell cell;
     std::optional<float> captionY;
@@ -76,24 +76,24 @@ TEST (Rows, CompactControlsAndCaptions)
     // Each row is alone in the section with one slot of span 2, size 2 (128 wide), centred at
     // x = 24 + (408 - 128) / 2 = 164; y is counted from the row's top.
     const CompactCase cases[] = {
-        { "button centred in the row", 0, { "c", 2, CellKind::button }, { "c", 168, 40, 120, 24 }, std::nullopt },
-        { "choice is 26 high", 2, { "c", 2, CellKind::choice }, { "c", 168, 25, 120, 26 }, std::nullopt },
-        { "label is compact too", 3, { "c", 2, CellKind::label }, { "c", 24 + 4, 8, 400, 24 }, std::nullopt },
-        { "fill fills its slot", 1, { "c", 2, CellKind::fill }, { "c", 164, 0, 128, 90 }, std::nullopt },
-        { "captioned button drops to the row's bottom", 0, { "c", 2, CellKind::button, "Caption" },
+        { "button centred in the row", RowStyle::standard, { "c", 2, CellKind::button }, { "c", 168, 40, 120, 24 }, std::nullopt },
+        { "choice is 26 high", RowStyle::small, { "c", 2, CellKind::choice }, { "c", 168, 25, 120, 26 }, std::nullopt },
+        { "label is compact too", RowStyle::strip, { "c", 2, CellKind::label }, { "c", 24 + 4, 8, 400, 24 }, std::nullopt },
+        { "fill fills its slot", RowStyle::medium, { "c", 2, CellKind::fill }, { "c", 164, 0, 128, 90 }, std::nullopt },
+        { "captioned button drops to the row's bottom", RowStyle::standard, { "c", 2, CellKind::button, "Caption" },
           { "c", 168, 80, 120, 24 }, 80 - 14 },
-        { "captioned knob keeps the row", 2, { "c", 2, CellKind::knob, "Caption" }, { "c", 164, 0, 128, 76 }, -14 },
-        { "on the knob circle of style 0", 0, { "c", 2, CellKind::button, "Caption", true },
+        { "captioned knob keeps the row", RowStyle::small, { "c", 2, CellKind::knob, "Caption" }, { "c", 164, 0, 128, 76 }, -14 },
+        { "on the knob circle of style 0", RowStyle::standard, { "c", 2, CellKind::button, "Caption", true },
           { "c", 168, 34 - 12, 120, 24 }, 22 - 14 },
-        { "on the knob circle of style 1", 1, { "c", 2, CellKind::choice, "", true }, { "c", 168, 27 - 13, 120, 26 },
+        { "on the knob circle of style 1", RowStyle::medium, { "c", 2, CellKind::choice, "", true }, { "c", 168, 27 - 13, 120, 26 },
           std::nullopt },
-        { "caption that would leave the row goes on the label line", 2,
+        { "caption that would leave the row goes on the label line", RowStyle::small,
           { "c", 2, CellKind::button, "Caption", true }, { "c", 168, 20 - 12, 120, 24 }, 40 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto result = layOut ({ Row { c.style, { c.slot }, 2 } });
+        const auto result = layOut ({ Row { c.style, { c.slot }, RowSize::small } });
         const float top = rowTop (result);
         expectCells (result, { below (c.cell, top) });
         EXPECT_EQ (result.find ("c")->kind, c.slot.kind);
@@ -104,8 +104,8 @@ TEST (Rows, CompactControlsAndCaptions)
         }
         ASSERT_EQ (result.captions.size(), 1u);
         EXPECT_EQ (result.captions[0].text, "Caption");
-        const float slotX = c.style == 3 ? 24.0f : 164.0f;
-        const float slotW = c.style == 3 ? 408.0f : 128.0f;
+        const float slotX = c.style == RowStyle::strip ? 24.0f : 164.0f;
+        const float slotW = c.style == RowStyle::strip ? 408.0f : 128.0f;
         EXPECT_EQ (result.captions[0].bounds, juce::Rectangle<float> (slotX, top + *c.captionY, slotW, 14));
     }
 }

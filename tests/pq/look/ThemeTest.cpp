@@ -67,11 +67,13 @@ TEST (OnDark, NearerMarkWins)
 TEST (PropertyKeys, AbsentKeysReadAsTheirDefaults)
 {
     juce::Component c;
-    EXPECT_EQ (pq::readKnobRole (c), -1);
+    EXPECT_FALSE (pq::readKnobRole (c).has_value());
     EXPECT_TRUE (pq::readIconPill (c));
     c.getProperties().set (pq::keys::knobRole, 2);
     c.getProperties().set (pq::keys::iconPill, false);
-    EXPECT_EQ (pq::readKnobRole (c), 2);
+    EXPECT_EQ (pq::readKnobRole (c), pq::KnobRole::small);
     EXPECT_FALSE (pq::readIconPill (c));
+    c.getProperties().set (pq::keys::knobRole, 3);
+    EXPECT_FALSE (pq::readKnobRole (c).has_value()) << "a number that is no role reads as none";
 }
 } // namespace
