@@ -11,6 +11,8 @@
 # Usage: scripts/fuzz.sh SECONDS [--merge] [TARGET...]
 #   TARGET  fuzz_state, fuzz_preset, fuzz_render_args (default: all)
 # Environment: SPOOLWANE_SAFETY_JOBS  parallel build jobs (default 2)
+#              SPOOLWANE_FUZZ_TREE    asan: fuzz in the tree scripts/test-safety.sh
+#                                     builds (build-asan) instead of build-fuzz
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +32,7 @@ for arg in "$@"; do
   esac
 done
 
+fuzz_tree="${SPOOLWANE_FUZZ_TREE:-own}"
 # shellcheck source=scripts/sanitizer-common.sh
 . "$root/scripts/sanitizer-common.sh"
 
