@@ -19,8 +19,11 @@ endfunction()
 # (audio_basics, audio_processors, the plug-in wrappers' process calls) keep
 # the Release build's -O3. Source properties, so this comes after the flags
 # JUCE's recommended configuration adds; call it in the folder of the target
-# that compiles the modules.
+# that compiles the modules. Sanitizer builds keep their own level.
 function(spoolwane_juce_gui_modules_at_o2)
+  if(SPOOLWANE_SANITIZER_FLAVOURS GREATER 0)
+    return()
+  endif()
   set(modules juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_formats juce_audio_devices juce_audio_utils)
   set(files)

@@ -8,6 +8,10 @@
 #                       and the fuzz targets under tests/fuzz
 #   SPOOLWANE_ASAN      AddressSanitizer (with LeakSanitizer) + UndefinedBehavior-
 #                       Sanitizer for the whole product and test suite
+#
+# SPOOLWANE_ASAN and SPOOLWANE_FUZZERS together make one tree for both: the
+# suite's ASan build, with coverage feedback everywhere and the fuzz targets
+# too, so CI compiles JUCE with ASan once rather than twice.
 
 option(SPOOLWANE_TSAN "Instrument the build with ThreadSanitizer" OFF)
 option(SPOOLWANE_FUZZERS "Build the libFuzzer targets with ASan and UBSan" OFF)
@@ -19,8 +23,8 @@ foreach(flavour SPOOLWANE_TSAN SPOOLWANE_FUZZERS SPOOLWANE_ASAN)
     math(EXPR SPOOLWANE_SANITIZER_FLAVOURS "${SPOOLWANE_SANITIZER_FLAVOURS} + 1")
   endif()
 endforeach()
-if(SPOOLWANE_SANITIZER_FLAVOURS GREATER 1)
-  message(FATAL_ERROR "SPOOLWANE_TSAN, SPOOLWANE_FUZZERS and SPOOLWANE_ASAN need separate build directories")
+if(SPOOLWANE_TSAN AND SPOOLWANE_SANITIZER_FLAVOURS GREATER 1)
+  message(FATAL_ERROR "SPOOLWANE_TSAN needs a build directory of its own")
 endif()
 
 if(SPOOLWANE_SANITIZER_FLAVOURS GREATER 0 AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -34,7 +38,7 @@ if(SPOOLWANE_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-if(SPOOLWANE_FUZZERS)
+if(SPOOLWANE_FUZZERS AND NOT SPOOLWANE_ASAN)
   # Everything gets coverage feedback (fuzzer-no-link); only the fuzz targets
   # link libFuzzer's main. UB aborts so the fuzzer records the input.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
@@ -59,4 +63,10 @@ if(SPOOLWANE_ASAN)
   set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS "")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
                   OUTPUT_VARIABLE SPOOLWANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(SPOOLWANE_FUZZERS)
+    # The sanitizer runtime answers the coverage hooks in everything that is
+    # not a fuzz target, plug-in bundles in foreign hosts included.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    set(SPOOLWANE_FUZZER_LINK_OPTIONS -fsanitize=fuzzer)
+  endif()
 endif()

@@ -11,6 +11,8 @@
 # Usage: scripts/fuzz.sh SECONDS [--merge] [TARGET...]
 #   TARGET  fuzz_state, fuzz_preset, fuzz_render_args (default: all)
 # Environment: SPOOLWANE_SAFETY_JOBS  parallel build jobs (default 2)
+#              SPOOLWANE_FUZZ_TREE    asan: fuzz in the tree scripts/test-safety.sh
+#                                     builds (build-asan) instead of build-fuzz
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +32,7 @@ for arg in "$@"; do
   esac
 done
 
+fuzz_tree="${SPOOLWANE_FUZZ_TREE:-own}"
 # shellcheck source=scripts/sanitizer-common.sh
 . "$root/scripts/sanitizer-common.sh"
 
@@ -51,7 +54,9 @@ for target in "${fuzz_targets[@]}"; do
   line="$(grep "^$target: " "$fuzz_dir/$target.summary")"
   if [ "$merge" -eq 1 ]; then
     mkdir -p "$corpus"
-    fuzz_env "$(fuzz_binary "$target")" -merge=1 -timeout=30 -rss_limit_mb=2048 \
+    # Edges only, not how often each ran: about a quarter of the files for the
+    # same code reached, which keeps the replay in CI short.
+    fuzz_env "$(fuzz_binary "$target")" -merge=1 -use_counters=0 -timeout=30 -rss_limit_mb=2048 \
       "$corpus" "$work" >"$fuzz_dir/$target.merge.log" 2>&1 \
       || { echo "merge of $target failed: $fuzz_dir/$target.merge.log"; status=1; }
     line="$line; corpus $before -> $(count_files "$corpus") files"

@@ -2,12 +2,24 @@
 # the clang toolchain, one build tree per sanitizer flavour, and the fuzz
 # targets' build, replay and timed runs.
 #
-# Expects: root (the checkout), jobs (parallel build jobs).
+# Expects: root (the checkout), jobs (parallel build jobs). May be given
+# fuzz_tree=asan: the fuzz targets are built in the ASan tree (./build-asan,
+# the suite's ASan + UBSan build with coverage feedback added, at -O1) rather
+# than in a libFuzzer + ASan + UBSan tree of their own at -O3 (./build-fuzz:
+# more inputs a second, but JUCE compiled once more).
 
 # Compiler-cache entries keyed on paths relative to the checkout, so another
 # clone of the same tree reuses them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-fuzz_dir="$root/build-fuzz"
+asan_dir="$root/build-asan"
+asan_flags=(-DSPOOLWANE_ASAN=ON -DSPOOLWANE_FUZZERS=ON)
+if [ "${fuzz_tree:-own}" = asan ]; then
+  fuzz_dir="$asan_dir"
+  fuzz_flags=("${asan_flags[@]}")
+else
+  fuzz_dir="$root/build-fuzz"
+  fuzz_flags=(-DSPOOLWANE_FUZZERS=ON)
+fi
 symbolizer="$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)"
 
 log() { printf '\n=== %s ===\n' "$*"; }
@@ -50,7 +62,7 @@ fuzz_targets=()
 # their names in fuzz_targets.
 build_fuzzers() {
   log "fuzzers: build"
-  configure "$fuzz_dir" -DSPOOLWANE_FUZZERS=ON || return 1
+  configure "$fuzz_dir" "${fuzz_flags[@]}" || return 1
   local defined target
   mapfile -t defined < <(cmake --build "$fuzz_dir" --target help | sed -n 's/^\(fuzz_[a-z_]*\):.*/\1/p' | grep -v '^fuzz_corpus_writer$' | sort -u)
   [ "${#defined[@]}" -gt 0 ] || { echo "no fuzz targets configured"; return 1; }

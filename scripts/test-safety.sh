@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Sanitizer and fuzzer jobs, each in its own clang build directory:
+# Sanitizer and fuzzer jobs, in two clang build directories:
 #   build-tsan  ThreadSanitizer build of the concurrency stress test
-#   build-asan  ASan (LeakSanitizer on) + UBSan build of the product and the
-#               whole CTest suite, run as one job
-#   build-fuzz  libFuzzer + ASan + UBSan builds of the fuzz targets, which
-#               replay the committed corpus, then fuzz for a bounded time
-# Only the targets these jobs run are built (JUCE is compiled once per
-# flavour; no benchmarks). Every job runs even when an earlier
-# one failed; the exit status is non-zero when any of them failed.
+#   build-asan  ASan (LeakSanitizer on) + UBSan build of the product, the
+#               whole CTest suite and the fuzz targets, with libFuzzer's
+#               coverage feedback everywhere: the suite runs in it as one job,
+#               then each fuzz target replays the committed corpus and fuzzes
+#               for a bounded time
+# JUCE is compiled once per directory; no benchmarks. Every job runs even
+# when an earlier one failed; the exit status is non-zero when any of them
+# failed. (scripts/fuzz.sh's long runs use a faster tree of their own.)
 #
 # Environment:
 #   SPOOLWANE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   SPOOLWANE_SAFETY_JOBS   parallel build jobs (default 2)
 #   SPOOLWANE_ASAN_SUITE    1 runs the ASan + UBSan CTest job (default 0:
 #                           it has not yet had a whole run that fits in CI's
-#                           time, so it is asked for until it has)
+#                           time, so it is asked for until it has); the fuzz
+#                           targets build in its tree either way
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_seconds="${SPOOLWANE_FUZZ_SECONDS:-60}"
 jobs="${SPOOLWANE_SAFETY_JOBS:-2}"
 tsan_dir="$root/build-tsan"
-asan_dir="$root/build-asan"
+fuzz_tree=asan
 # shellcheck source=scripts/sanitizer-common.sh
 . "$root/scripts/sanitizer-common.sh"
 
@@ -55,32 +57,35 @@ run_tsan() {
 }
 
 #------------------------------------------------------------------------------
-# Tests that cannot run instrumented, each with its reason; they still run in
-# the Release build's CTest suite.
-asan_excluded=(
+# Labels of the tests that cannot run instrumented, each with its reason; they
+# still run in the Release build's CTest suite. Not even built here, as they
+# replace the allocator for their whole process, which no sanitizer runtime
+# tolerates: safety_realtime_tests (the audio thread's allocation and lock
+# probe) and the soak hosts (lv2_soak, vst3_soak), which carry the same probe.
+asan_excluded_labels=(
   # Ardour 7 (ardour7-lua's luasession and its VST3 scanner) is an
   # uninstrumented host that would need the sanitizer runtime preloaded into
   # it and every tool its scripts start; that has not been made to work yet.
   # Our own hosts and lilv's tools load the same instrumented bundles here,
   # and the Ardour runs stay in the Release suite.
-  '^ardour_'
+  'ardour'
 )
 
 run_asan() {
   log "AddressSanitizer + UndefinedBehaviorSanitizer: build"
-  configure "$asan_dir" -DSPOOLWANE_ASAN=ON || return 1
+  configure "$asan_dir" "${asan_flags[@]}" || return 1
   # Tools the build runs (the LV2 description writer, the manual pages) are
   # instrumented too: a leak in them fails the build.
   timed_build "$asan_dir" all || return 1
 
   log "AddressSanitizer + UndefinedBehaviorSanitizer: the CTest suite"
   local exclude start=$SECONDS
-  exclude="$(IFS='|'; echo "${asan_excluded[*]}")"
+  exclude="^($(IFS='|'; echo "${asan_excluded_labels[*]}"))\$"
   (cd "$asan_dir" && \
     ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1${symbolizer:+ external_symbolizer_path=$symbolizer}" \
     LSAN_OPTIONS="suppressions=$root/tests/safety/lsan.supp print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
-    ctest --output-on-failure --no-tests=error -E "$exclude") 2>&1 | tee "$asan_dir/ctest.log"
+    ctest --output-on-failure --no-tests=error -LE "$exclude") 2>&1 | tee "$asan_dir/ctest.log"
   local status=${PIPESTATUS[0]}
   echo "ran the CTest suite under ASan and UBSan in $((SECONDS - start)) s"
   return "$status"

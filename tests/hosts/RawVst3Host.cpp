@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <dlfcn.h>
 
 namespace raw_vst3

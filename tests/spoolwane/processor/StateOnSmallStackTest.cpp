@@ -12,11 +12,27 @@ namespace
 // Hosts restore state on their own threads, whose stacks can be far smaller
 // than a main thread's; the deepest document the parser accepts must still
 // restore and save there.
+constexpr size_t hostStackBytes = 256 * 1024;
+
+// AddressSanitizer surrounds every local with guard zones, so the same calls
+// take several times the stack they take in the build a host loads; the
+// host's stack is measured against that build, not the instrumented one.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPOOLWANE_STACK_INSTRUMENTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SPOOLWANE_STACK_INSTRUMENTED)
+constexpr size_t instrumentedStackFactor = 4;
+#else
+constexpr size_t instrumentedStackFactor = 1;
+#endif
+
 class SmallStackThread : public juce::Thread
 {
 public:
     SmallStackThread (std::function<void()> workToRun)
-        : juce::Thread ("small stack", 256 * 1024), work (std::move (workToRun))
+        : juce::Thread ("small stack", hostStackBytes * instrumentedStackFactor), work (std::move (workToRun))
     {
     }
     void run() override { work(); }

@@ -171,10 +171,14 @@ juce::MemoryBlock wrapText (const juce::String& text)
 
 juce::String nested (int depth)
 {
-    juce::String text ("<PARAMS>");
+    // Built in one allocation: a juce::String grown three bytes at a time is
+    // copied whole on each step wherever the allocator cannot grow it in
+    // place (AddressSanitizer's never does), minutes for this depth.
+    std::string text ("<PARAMS>");
+    text.reserve (text.size() + 3 * (size_t) depth);
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
-    return text;
+        text += "<a>";
+    return juce::String (text);
 }
 
 const BadBlock kBadBlocks[] = {
