@@ -7,8 +7,6 @@
 set -uo pipefail
 
 source_dir="$1" build_dir="$2" version="$3" vst3_host_tests="$4"
-product="Corvale Umberine"
-uri="https://corvale.audio/plugins/spoolwane"
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 deb="$("$source_dir/scripts/make-deb.sh" "$build_dir" "$work/out")" || { echo "FAILED: make-deb.sh"; exit 1; }
@@ -36,12 +34,7 @@ for path in "usr/lib/vst3/$product.vst3/Contents/x86_64-linux/$product.so" \
   [ -e "$root/$path" ] || fail "/$path is not installed"
 done
 
-# lilv gives the bundle as a file URI, the space escaped.
-check "lilv finds the LV2 in /usr/lib/lv2" \
-  bash -c 'LV2_PATH="$1/usr/lib/lv2" lv2info "$2" | grep -E "^\s+Binary: +file://$1/usr/lib/lv2/Corvale%20Umberine.lv2/libCorvale%20Umberine.so$"' \
-  _ "$root" "$uri"
-check "JUCE's VST3 hosting loads and runs the VST3 from /usr/lib/vst3" \
-  env SPOOLWANE_VST3_UNDER_TEST="$root/usr/lib/vst3/$product.vst3" "$vst3_host_tests" --gtest_filter='Vst3Host.*'
+check_plugins "$root/usr/lib/lv2" "$root/usr/lib/vst3" /usr/lib/lv2 /usr/lib/vst3 "$vst3_host_tests"
 for tool in spoolwane-render spoolwane-snapshot; do
   check "/usr/bin/$tool --version says $version" \
     bash -c '"$1" --version | head -n 1 | grep -qx "$2 $3 .*"' _ "$root/usr/bin/$tool" "$tool" "$version"

@@ -9,8 +9,6 @@
 set -uo pipefail
 
 source_dir="$1" build_dir="$2" version="$3" vst3_host_tests="$4"
-product="Corvale Umberine"
-uri="https://corvale.audio/plugins/spoolwane"
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 deb="$("$source_dir/scripts/make-deb.sh" "$build_dir" "$work/out")" || { echo "FAILED: make-deb.sh"; exit 1; }
@@ -41,11 +39,7 @@ for path in ".vst3/$product.vst3/Contents/x86_64-linux/$product.so" ".lv2/$produ
   .local/share/man/man1/spoolwane-render.1 .local/share/man/man1/spoolwane-snapshot.1; do
   [ -e "$home/$path" ] || fail "~/$path is not installed"
 done
-check "lilv finds the LV2 in ~/.lv2" \
-  bash -c 'LV2_PATH="$1/.lv2" lv2info "$2" | grep -E "^\s+Binary: +file://$1/.lv2/Corvale%20Umberine.lv2/libCorvale%20Umberine.so$"' \
-  _ "$home" "$uri"
-check "JUCE's VST3 hosting loads and runs the VST3 from ~/.vst3" \
-  env SPOOLWANE_VST3_UNDER_TEST="$home/.vst3/$product.vst3" "$vst3_host_tests" --gtest_filter='Vst3Host.*'
+check_plugins "$home/.lv2" "$home/.vst3" "~/.lv2" "~/.vst3" "$vst3_host_tests"
 for tool in spoolwane-render spoolwane-snapshot; do
   check "~/.local/bin/$tool --version says $version" \
     as_user bash -c '"$1" --version | head -n 1 | grep -qx "$1 $2 .*"' _ "$tool" "$version"

@@ -7,15 +7,11 @@
 namespace spoolwane::render
 {
 
-namespace
-{
-// The EBU allows a long coding history; 16 kB holds any seen in practice.
-typedef SF_BROADCAST_INFO_VAR (16384) LongBroadcastInfo;
-} // namespace
-
 struct SoundMetadata::Broadcast
 {
-    LongBroadcastInfo info {};
+    // The EBU allows a long coding history; 16 kB holds any seen in practice.
+    typedef SF_BROADCAST_INFO_VAR (16384) LongInfo;
+    LongInfo info {};
 };
 
 struct SoundMetadata::Cues
@@ -60,7 +56,7 @@ std::string SoundMetadata::writeTo (SNDFILE* file, sf_count_t shiftFrames) const
         info.time_reference_low = (uint32_t) shifted;
         info.time_reference_high = (uint32_t) (shifted >> 32);
         // libsndfile takes the size the history fills, and refuses its own maximum.
-        const auto size = offsetof (LongBroadcastInfo, coding_history) + std::min<size_t> (info.coding_history_size, 16000);
+        const auto size = offsetof (Broadcast::LongInfo, coding_history) + std::min<size_t> (info.coding_history_size, 16000);
         if (sf_command (file, SFC_SET_BROADCAST_INFO, &info, (int) size) == SF_TRUE)
             note ("bext");
     }
