@@ -1,6 +1,7 @@
 #include "pq/knob/KnobLook.h"
 
 #include "pq/look/Colours.h"
+#include "pq/look/Resample.h"
 
 #include "PqResources.h"
 
@@ -34,22 +35,13 @@ juce::Image capArtwork (bool large)
     return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
 }
 
-juce::Image resampleArtwork (juce::Image source, int size)
-{
-    while (source.getWidth() >= 2 * size)
-        source = source.rescaled (source.getWidth() / 2, source.getHeight() / 2, juce::Graphics::highResamplingQuality);
-    if (source.getWidth() != size || source.getHeight() != size)
-        source = source.rescaled (size, size, juce::Graphics::highResamplingQuality);
-    return source;
-}
-
 juce::Image makeCapImage (int size)
 {
     auto first = capArtwork (size > 96), second = capArtwork (size <= 96);
     if (first.isValid())
-        return resampleArtwork (first, size);
+        return resampled (first, size, size);
     if (second.isValid())
-        return resampleArtwork (second, size);
+        return resampled (second, size, size);
     return drawFallbackKnobCap (size);
 }
 } // namespace

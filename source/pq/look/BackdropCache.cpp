@@ -1,5 +1,7 @@
 #include "pq/look/BackdropCache.h"
 
+#include "pq/look/Resample.h"
+
 #include <cmath>
 
 namespace pq
@@ -59,12 +61,7 @@ juce::Image BackdropCache::coverScaled (const juce::Image& source, int width, in
     const double scale = juce::jmax (width / static_cast<double> (pw), height / static_cast<double> (ph));
     const int cropWidth = juce::jmin (pw, static_cast<int> (std::round (width / scale)));
     const int cropHeight = juce::jmin (ph, static_cast<int> (std::round (height / scale)));
-    auto image = source.getClippedImage ({ (pw - cropWidth) / 2, (ph - cropHeight) / 2, cropWidth, cropHeight });
-
-    // Halving first keeps large reductions smooth; one high-ratio resample aliases.
-    while (image.getWidth() >= 2 * width)
-        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
-
-    return image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    return resampled (source.getClippedImage ({ (pw - cropWidth) / 2, (ph - cropHeight) / 2, cropWidth, cropHeight }),
+                      width, height);
 }
 } // namespace pq
