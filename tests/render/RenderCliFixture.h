@@ -5,6 +5,7 @@
 // process, and JUCE's own codecs to read back what it wrote.
 
 #include "RunProcess.h"
+#include "../support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -128,9 +129,8 @@ class RenderCli : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("spoolwane-render-test", "", false);
-        ASSERT_TRUE (dir.createDirectory());
+        dir = makeScratchFolder ("spoolwane-render-test");
+        ASSERT_TRUE (dir.isDirectory());
         // A private home keeps the user's own presets out of the tests.
         home = dir.getChildFile ("home");
         ASSERT_TRUE (home.createDirectory());

@@ -1,5 +1,6 @@
 #include "halden/ProcessorTestSupport.h"
 #include "spoolwane/Spoolwane.h"
+#include "../../support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +170,10 @@ class HostNotice : public ::testing::TestWithParam<NoticeCase>
 protected:
     void SetUp() override
     {
-        sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("halden-host-notice", "", false);
+        // The preset folder itself does not exist yet, as on a first run.
+        scratch = makeScratchFolder ("halden-host-notice");
+        ASSERT_TRUE (scratch.isDirectory());
+        sandbox = scratch.getChildFile ("presets");
         halden::BaseProcessor::setPresetFolderForTesting (sandbox);
     }
 
@@ -178,10 +181,10 @@ protected:
     {
         pumpMessages();
         halden::BaseProcessor::setPresetFolderForTesting ({});
-        sandbox.deleteRecursively();
+        scratch.deleteRecursively();
     }
 
-    juce::File sandbox;
+    juce::File scratch, sandbox;
     spoolwane::Spoolwane processor;
 };
 
