@@ -129,7 +129,9 @@ class RenderCli : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = makeScratchFolder ("spoolwane-render-test");
+        // A short name: the file-size limit of the full-disk cases applies to
+        // the child's captured error output too, which quotes this path.
+        dir = makeScratchFolder ("render-test");
         ASSERT_TRUE (dir.isDirectory());
         // A private home keeps the user's own presets out of the tests.
         home = dir.getChildFile ("home");
