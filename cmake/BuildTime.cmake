@@ -36,3 +36,16 @@ function(spoolwane_juce_gui_modules_at_o2)
     ${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_utils.cpp)
   set_property(SOURCE ${files} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
 endfunction()
+
+# A target reusing the shared code's precompiled JUCE header
+# (source/SharedCodePrefix.h) must compile with the symbol visibility it was
+# made with: clang refuses the header otherwise (gcc lets it pass).
+function(spoolwane_reuse_shared_pch target)
+  foreach(property CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN)
+    get_target_property(value Spoolwane ${property})
+    if(NOT value STREQUAL "value-NOTFOUND")
+      set_target_properties(${target} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  target_precompile_headers(${target} REUSE_FROM Spoolwane)
+endfunction()
